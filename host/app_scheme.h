@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+
+// The application's own origin, "ondira://app/", from which every page file is served.
+namespace AppScheme {
+inline constexpr char name[] = "ondira";
+QUrl pageUrl(const QString &path);
+// Must run before the application object is created.
+void registerScheme();
+}  // namespace AppScheme
+
+class AppSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+    Q_OBJECT
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *job) override;
+};

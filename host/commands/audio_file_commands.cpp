@@ -1,0 +1,52 @@
+#include "audio_file_commands.h"
+
+#include "file_io.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
+
+FileTypeFilter audioFileFilter()
+{
+    return {QStringLiteral("Audio"), {"mp3", "wav", "ogg", "flac", "m4a"}};
+}
+
+void pickAudioFile(FileDialogs &dialogs, const CommandReply &reply)
+{
+    dialogs.openFile(audioFileFilter(), [reply](const ChosenPath &path) {
+        reply(CommandResult::ok(path ? QJsonValue(*path) : QJsonValue(QJsonValue::Null)));
+    });
+}
+
+CommandResult readAudioFile(const QString &path)
+{
+    FileBytes contents = readWholeFile(path);
+    if (auto *error = std::get_if<QString>(&contents))
+        return CommandResult::fail(*error);
+    return CommandResult::fromBytes(std::get<QByteArray>(std::move(contents)));
+}
+
+namespace {
+
+// TagLib says only "null"; name the likely cause the way the system would.
+QString whyTagLibFailed(const QString &path)
+{
+    if (const QString unreadable = whyFileCannotBeRead(path); !unreadable.isEmpty())
+        return unreadable;
+    const QString extension = QFileInfo(path).suffix();
+    if (extension.isEmpty() || !TagLib::FileRef::defaultFileExtensions().contains(extension.toLower().toStdString()))
+        return QStringLiteral("unsupported audio format: \"%1\"").arg(extension);
+    return QStringLiteral("could not read the audio properties of \"%1\"").arg(QFileInfo(path).fileName());
+}
+
+}  // namespace
+
+CommandResult getAudioDuration(const QString &path)
+{
+    const TagLib::FileRef file(QFile::encodeName(path).constData(), true, TagLib::AudioProperties::Average);
+    if (file.isNull() || !file.audioProperties())
+        return CommandResult::fail(whyTagLibFailed(path));
+    return CommandResult::ok(file.audioProperties()->lengthInMilliseconds() / 1000.0);
+}

@@ -1,0 +1,83 @@
+#include "project_file_commands.h"
+
+#include "file_io.h"
+
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+
+FileTypeFilter projectFileFilter()
+{
+    return {QStringLiteral("Ondira Project"), {"ond"}};
+}
+
+void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QString &content, const CommandReply &reply)
+{
+    dialogs.saveFile(projectFileFilter(), proposedProjectFileName, [runTask, content, reply](const ChosenPath &path) {
+        if (!path) {
+            reply(CommandResult::ok(QJsonValue::Null));
+            return;
+        }
+        runTask([path = *path, content, reply] { reply(writeTextFile(path, content)); });
+    });
+}
+
+void loadProject(FileDialogs &dialogs, const RunTask &runTask, const CommandReply &reply)
+{
+    dialogs.openFile(projectFileFilter(), [runTask, reply](const ChosenPath &path) {
+        if (!path) {
+            reply(CommandResult::ok(QString()));
+            return;
+        }
+        runTask([path = *path, reply] { reply(readTextFile(path)); });
+    });
+}
+
+CommandResult readTextFile(const QString &path)
+{
+    FileBytes contents = readWholeFile(path);
+    if (auto *error = std::get_if<QString>(&contents))
+        return CommandResult::fail(*error);
+
+    QStringDecoder decodeUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decodeUtf8(std::get<QByteArray>(contents));
+    if (decodeUtf8.hasError())
+        return CommandResult::fail(QStringLiteral("stream did not contain valid UTF-8"));
+    return CommandResult::ok(text);
+}
+
+namespace {
+
+QString saveErrorText(const QSaveFile &file)
+{
+    const int errorNumber = errno;
+    return errorNumber != 0 ? osErrorText(errorNumber) : file.errorString();
+}
+
+}  // namespace
+
+CommandResult writeTextFile(const QString &path, const QString &content)
+{
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return CommandResult::fail(saveErrorText(file));
+    const QByteArray bytes = content.toUtf8();
+    errno = 0;
+    if (file.write(bytes) != bytes.size())
+        return CommandResult::fail(saveErrorText(file));
+    errno = 0;
+    if (!file.commit())
+        return CommandResult::fail(saveErrorText(file));
+    return CommandResult::ok(QJsonValue::Null);
+}
+
+QJsonValue startupProjectPath(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].endsWith(QLatin1String(".ond"), Qt::CaseSensitive))
+            return arguments[i];
+    }
+    return QJsonValue::Null;
+}

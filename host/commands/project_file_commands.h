@@ -1,0 +1,25 @@
+#pragma once
+
+#include "command_result.h"
+#include "file_dialogs.h"
+
+#include <QStringList>
+
+FileTypeFilter projectFileFilter();
+inline const QString proposedProjectFileName = QStringLiteral("progetto.ond");
+
+// Shows the save dialog and writes `content` there; null when written and when cancelled.
+void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QString &content, const CommandReply &reply);
+
+// Shows the open dialog; the chosen file's text, or "" when the user cancels.
+void loadProject(FileDialogs &dialogs, const RunTask &runTask, const CommandReply &reply);
+
+// The file's text, read as UTF-8; a byte-order mark at its start is kept.
+CommandResult readTextFile(const QString &path);
+
+// Replaces the file with exactly the UTF-8 bytes of `content`, atomically: a failed write
+// leaves the previous file whole.
+CommandResult writeTextFile(const QString &path, const QString &content);
+
+// The first argument after the program that ends with ".ond" (exactly, with case), or null.
+QJsonValue startupProjectPath(const QStringList &arguments);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMainWindow>
+
+class HostBridge;
+class FileDropWebView;
+
+// The one window: the menu bar over a web view that shows the board from the embedded page files.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(HostBridge &bridge);
+
+    // Emitted once, when the first page load ends without success.
+    Q_SIGNAL void startPageFailed();
+
+private:
+    void setUpWebView(HostBridge &bridge);
+    void forwardFileDrags(HostBridge &bridge);
+
+    FileDropWebView *m_view;
+    bool m_startPageLoaded = false;
+};

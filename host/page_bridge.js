@@ -1,0 +1,55 @@
+// The page's calling object, `host`, injected before any page script runs:
+//   host.invoke(command, args) -> Promise of the command's answer; rejects with its error text.
+//   host.listen(event, handler) -> Promise that resolves once the subscription is in place;
+//                                  handler(payload) runs for every such host event.
+// Calls made before the web channel is up wait for it; none is lost.
+(function installHost() {
+  'use strict';
+
+  const pendingCalls = new Map();
+  const listeners = new Map();
+  let nextCallId = 1;
+
+  function bytesFromBase64(base64) {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+
+  function settle(callId, settleWith) {
+    const call = pendingCalls.get(callId);
+    if (!call) return;
+    pendingCalls.delete(callId);
+    settleWith(call);
+  }
+
+  const bridgeReady = new Promise((resolve) => {
+    new QWebChannel(qt.webChannelTransport, (channel) => {
+      const bridge = channel.objects.host;
+      bridge.answered.connect((callId, value) => settle(callId, (call) => call.resolve(value)));
+      bridge.answeredBytes.connect((callId, base64) => settle(callId, (call) => call.resolve(bytesFromBase64(base64))));
+      bridge.failed.connect((callId, error) => settle(callId, (call) => call.reject(error)));
+      bridge.hostEvent.connect((name, payload) => {
+        for (const handler of listeners.get(name) || []) handler(payload);
+      });
+      resolve(bridge);
+    });
+  });
+
+  function invoke(command, args = {}) {
+    return new Promise((resolve, reject) => {
+      const callId = nextCallId++;
+      pendingCalls.set(callId, { resolve, reject });
+      bridgeReady.then((bridge) => bridge.call(callId, String(command), args));
+    });
+  }
+
+  async function listen(event, handler) {
+    await bridgeReady;
+    if (!listeners.has(event)) listeners.set(event, []);
+    listeners.get(event).push(handler);
+  }
+
+  Object.defineProperty(window, 'host', { value: Object.freeze({ invoke, listen }), enumerable: true });
+})();
