@@ -1,0 +1,42 @@
+// @ts-check
+// Texts of the board's time and level readouts.
+
+/**
+ * Whole minutes, ":", whole seconds as two digits. Fractions are dropped, never rounded up,
+ * so a clip never shows a second it has not reached.
+ * @param {number} seconds
+ */
+export function formatTime(seconds) {
+  if (!seconds || typeof seconds !== 'number' || Number.isNaN(seconds)) return '0:00';
+  const minutes = Math.floor(seconds / 60);
+  const wholeSeconds = Math.floor(seconds % 60);
+  return `${minutes}:${String(wholeSeconds).padStart(2, '0')}`;
+}
+
+/**
+ * One decimal, halves rounded away from zero, then " dB". A value just below zero keeps its
+ * sign ("-0.0 dB"), so a compressor that barely acts still shows that it acts.
+ * @param {number} decibels
+ */
+export function formatDecibels(decibels) {
+  return `${roundToTenthAwayFromZero(decibels)} dB`;
+}
+
+/**
+ * The same rounding without the unit, as the dialog's readout shows it.
+ * @param {number} value
+ */
+export function roundToTenthAwayFromZero(value) {
+  const sign = value < 0 ? '-' : '';
+  // Through 12 significant digits first, so 0.15 counts as the half it is written as.
+  const tenths = Math.round(Number((Math.abs(value) * 10).toPrecision(12)));
+  return `${sign}${(tenths / 10).toFixed(1)}`;
+}
+
+/**
+ * The fader's label: its linear gain in decibels, or "-inf dB" at silence.
+ * @param {number} volume
+ */
+export function volumeLabel(volume) {
+  return volume <= 0.0001 ? '-inf dB' : formatDecibels(20 * Math.log10(volume));
+}
