@@ -22,8 +22,8 @@ QPointF FileDropWebView::pagePosition(QPointF viewPosition) const
 
 void FileDropWebView::dragEnterEvent(QDragEnterEvent *event)
 {
-    m_draggingFiles = !localFilePaths(event->mimeData()).isEmpty();
-    if (!m_draggingFiles) {
+    m_draggedPaths = localFilePaths(event->mimeData());
+    if (m_draggedPaths.isEmpty()) {
         QWebEngineView::dragEnterEvent(event);
         return;
     }
@@ -33,7 +33,7 @@ void FileDropWebView::dragEnterEvent(QDragEnterEvent *event)
 
 void FileDropWebView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!m_draggingFiles) {
+    if (m_draggedPaths.isEmpty()) {
         QWebEngineView::dragMoveEvent(event);
         return;
     }
@@ -43,22 +43,21 @@ void FileDropWebView::dragMoveEvent(QDragMoveEvent *event)
 
 void FileDropWebView::dragLeaveEvent(QDragLeaveEvent *event)
 {
-    if (!m_draggingFiles) {
+    if (m_draggedPaths.isEmpty()) {
         QWebEngineView::dragLeaveEvent(event);
         return;
     }
-    m_draggingFiles = false;
+    m_draggedPaths.clear();
     event->accept();
     emit fileDragLeft();
 }
 
 void FileDropWebView::dropEvent(QDropEvent *event)
 {
-    if (!m_draggingFiles) {
+    if (m_draggedPaths.isEmpty()) {
         QWebEngineView::dropEvent(event);
         return;
     }
-    m_draggingFiles = false;
     event->acceptProposedAction();
-    emit filesDropped(localFilePaths(event->mimeData()), pagePosition(event->position()));
+    emit filesDropped(std::exchange(m_draggedPaths, {}), pagePosition(event->position()));
 }

@@ -32,5 +32,7 @@ protected:
 private:
     QPointF pagePosition(QPointF viewPosition) const;
 
-    bool m_draggingFiles = false;
+    // A drag carries one set of files from start to end; they are read once, when it enters,
+    // because the drop's own copy of the data is not always readable any more.
+    QStringList m_draggedPaths;
 };
