@@ -65,6 +65,12 @@ MainWindow::MainWindow(HostBridge &bridge) : m_view(new FileDropWebView(this))
     resize(contentSize.width(), contentSize.height() + menuBar()->sizeHint().height());
 }
 
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    QApplication::quit();
+}
+
 void MainWindow::setUpWebView(HostBridge &bridge)
 {
     // Off the record: the project file is the only state Ondira keeps.

@@ -15,6 +15,10 @@ public:
     // Emitted once, when the first page load ends without success.
     Q_SIGNAL void startPageFailed();
 
+protected:
+    // Open file dialogs are windows of their own; closing the board still ends the application.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void setUpWebView(HostBridge &bridge);
     void forwardFileDrags(HostBridge &bridge);
