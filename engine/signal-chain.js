@@ -1,0 +1,145 @@
+// @ts-check
+import { cardElement } from '../ui/board/card-elements.js';
+import { dialogHooks } from './dialog-hooks.js';
+import { isDialogSlot } from './slots.js';
+
+/** @typedef {import('./sound-slot.js').SoundSlot} SoundSlot */
+
+/** @param {SoundSlot} slot */
+function chainNodes(slot) {
+  const { inputNode, eqNodes, compressorNode, outGainNode, volumeNode, analyser } = slot;
+  return [inputNode, eqNodes.hp, eqNodes.lp, ...eqNodes.bands, compressorNode, outGainNode, volumeNode, analyser];
+}
+
+/**
+ * The nodes after `inputNode`, in signal order, for the current switches. A block that is
+ * switched off is left out entirely; the high- and low-pass count only inside the equalizer.
+ * @param {SoundSlot} slot
+ * @returns {AudioNode[]}
+ */
+function signalPath(slot) {
+  const { settings, eqNodes } = slot;
+  const path = [];
+  if (settings.eqEnabled) {
+    if (settings.eq.hp.enabled) path.push(eqNodes.hp);
+    path.push(...eqNodes.bands);
+    if (settings.eq.lp.enabled) path.push(eqNodes.lp);
+  }
+  if (settings.compressorEnabled) path.push(slot.compressorNode, slot.outGainNode);
+  path.push(slot.analyser, slot.volumeNode, slot.context.destination);
+  return path;
+}
+
+/**
+ * Rebuilds the whole path. Disconnecting every node drops only outgoing connections, so the
+ * sources feeding `inputNode` keep playing through the new path.
+ * @param {SoundSlot} slot
+ */
+export function updateConnections(slot) {
+  for (const node of chainNodes(slot)) node.disconnect();
+  let end = /** @type {AudioNode} */ (slot.inputNode);
+  for (const node of signalPath(slot)) {
+    end.connect(node);
+    end = node;
+  }
+}
+
+/**
+ * Sets one parameter. The engine refuses a value that is not a finite number, which would
+ * abandon the remaining settings, so such a value is skipped and the parameter keeps its last one.
+ * @param {AudioParam} param
+ * @param {unknown} value
+ * @param {string} name the settings key, for the warning
+ */
+function setParam(param, value, name) {
+  if (typeof value === 'number' && Number.isFinite(value)) {
+    param.value = value;
+  } else {
+    console.warn(`Skipped setting ${name}, not a finite number:`, value);
+  }
+}
+
+/**
+ * @param {BiquadFilterNode} filter
+ * @param {{freq: number, q: number}} values
+ * @param {string} name
+ */
+function setFilter(filter, values, name) {
+  setParam(filter.frequency, values.freq, `${name}.freq`);
+  setParam(filter.Q, values.q, `${name}.q`);
+}
+
+/**
+ * Bands 1 and 4 may be shelves; bands 2 and 3 are peaking filters whatever their stored type says.
+ * @param {number} index
+ * @param {string | undefined} storedType
+ * @returns {BiquadFilterType}
+ */
+function bandType(index, storedType) {
+  const mayShelve = index === 0 || index === 3;
+  return mayShelve && storedType ? /** @type {BiquadFilterType} */ (storedType) : 'peaking';
+}
+
+/**
+ * Copies the settings into the nodes, switched-off blocks included, so a block sounds right
+ * the moment it is switched on.
+ * @param {SoundSlot} slot
+ */
+export function applySettings(slot) {
+  const { compressor, eq, volume } = slot.settings;
+  const { compressorNode, eqNodes } = slot;
+  setParam(compressorNode.threshold, compressor.threshold, 'compressor.threshold');
+  setParam(compressorNode.ratio, compressor.ratio, 'compressor.ratio');
+  setParam(compressorNode.attack, compressor.attack, 'compressor.attack');
+  setParam(compressorNode.release, compressor.release, 'compressor.release');
+  setParam(slot.outGainNode.gain, 10 ** (compressor.outGain / 20), 'compressor.outGain');
+  setParam(slot.volumeNode.gain, volume, 'volume');
+  setFilter(eqNodes.hp, eq.hp, 'eq.hp');
+  setFilter(eqNodes.lp, eq.lp, 'eq.lp');
+  eqNodes.bands.forEach((band, index) => {
+    const values = eq.bands[index];
+    const name = `eq.bands[${index}]`;
+    setFilter(band, values, name);
+    setParam(band.gain, values.gain, `${name}.gain`);
+    band.type = bandType(index, values.type);
+  });
+}
+
+/**
+ * @param {SoundSlot} slot
+ * @param {boolean} enabled
+ */
+export function toggleCompressor(slot, enabled) {
+  slot.settings.compressorEnabled = enabled;
+  updateConnections(slot);
+  const cardSwitch = cardElement('slot-comp-toggle', slot.id);
+  if (cardSwitch) cardSwitch.checked = enabled;
+  if (isDialogSlot(slot)) {
+    const dialogSwitch = /** @type {HTMLInputElement | null} */ (document.getElementById('modal-comp-toggle'));
+    if (dialogSwitch) dialogSwitch.checked = enabled;
+    dialogHooks.drawCompressionCurve();
+  }
+}
+
+/**
+ * @param {SoundSlot} slot
+ * @param {boolean} enabled
+ */
+export function toggleEq(slot, enabled) {
+  slot.settings.eqEnabled = enabled;
+  updateConnections(slot);
+  if (isDialogSlot(slot)) {
+    const dialogSwitch = /** @type {HTMLInputElement | null} */ (document.getElementById('modal-eq-toggle'));
+    if (dialogSwitch) dialogSwitch.checked = enabled;
+    dialogHooks.drawEqCurve();
+  }
+}
+
+/**
+ * The compressor's present gain reduction in dB (0 or below). A compressor outside the path
+ * may still hold its last measurement, which no longer acts on the sound.
+ * @param {SoundSlot} slot
+ */
+export function getReduction(slot) {
+  return slot.settings.compressorEnabled ? slot.compressorNode.reduction : 0;
+}

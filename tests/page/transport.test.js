@@ -1,0 +1,318 @@
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { addCards, cardState } from './card-fixture.js';
+import { launchBrowser, openPage } from './harness.js';
+import { installSignalHelpers, renderPlayback, valueAt } from './signal-helpers.js';
+
+let browser;
+let page;
+before(async () => {
+  browser = await launchBrowser();
+  ({ page } = await openPage(browser, { pagePath: '/blank.html' }));
+  await installSignalHelpers(page);
+});
+after(async () => { await browser?.close(); });
+
+/** Opens a fresh page with the signal helpers and the cards of the given slots. */
+async function pageWithCards(...slotIds) {
+  const opened = await openPage(browser, { pagePath: '/blank.html' });
+  await installSignalHelpers(opened.page);
+  await addCards(opened.page, ...slotIds);
+  return opened;
+}
+
+function assertValues(playback, expected, tolerance = 0.005) {
+  for (const [seconds, value] of expected) {
+    const actual = valueAt(playback, seconds);
+    assert.ok(Math.abs(actual - value) <= tolerance, `at ${seconds} s: ${actual}, expected ${value}`);
+  }
+}
+
+const fades = { fadeInEnabled: true, fadeOutEnabled: true, fadeInMs: 100, fadeOutMs: 100 };
+
+describe('fades, read as the gain of a constant clip', () => {
+  const cases = [
+    {
+      fact: '2.0 s clip: in over 0.1 s, full, out over its last 0.1 s',
+      clip: { clipSeconds: 2, settings: fades }, seconds: 2.2, actions: [{ at: 0, method: 'play' }],
+      expect: [[0, 0], [0.05, 0.5], [0.1, 1], [1, 1], [1.9, 1], [1.95, 0.5], [1.99, 0.1], [2.1, 0]],
+    },
+    {
+      fact: 'region 1.0 to 1.5 s: plays 0.5 s and fades out over its last 0.1 s',
+      clip: { clipSeconds: 2, settings: fades, region: [1, 1.5] }, seconds: 0.7, actions: [{ at: 0, method: 'play' }],
+      expect: [[0.05, 0.5], [0.1, 1], [0.4, 1], [0.45, 0.5], [0.55, 0]],
+    },
+    {
+      fact: 'a seek to 1.2 s in that region restarts at full gain and fades out over the last 0.1 s',
+      clip: { clipSeconds: 2, settings: fades, region: [1, 1.5] }, seconds: 0.7,
+      actions: [{ at: 0, method: 'play' }, { at: 0.048, method: 'seek', args: [0.2] }],
+      expect: [[0.024, 0.24], [0.05, 1], [0.2, 1], [0.248, 1], [0.298, 0.5], [0.36, 0]],
+    },
+    {
+      fact: 'too short for both fades: the gain follows the lower ramp, no jump and no silent hold',
+      clip: { clipSeconds: 0.15, settings: fades }, seconds: 0.3, actions: [{ at: 0, method: 'play' }],
+      expect: [[0.025, 0.25], [0.05, 0.5], [0.075, 0.75], [0.1, 0.5], [0.125, 0.25], [0.2, 0]],
+    },
+    {
+      fact: 'shorter than the fade-out: it falls from the start',
+      clip: { clipSeconds: 0.05, settings: { fadeOutEnabled: true } }, seconds: 0.1, actions: [{ at: 0, method: 'play' }],
+      expect: [[0, 1], [0.025, 0.5], [0.06, 0]],
+    },
+    {
+      fact: 'fades of 0 ms behave as no fades',
+      clip: { clipSeconds: 1, settings: { ...fades, fadeInMs: 0, fadeOutMs: 0 } }, seconds: 1.1, actions: [{ at: 0, method: 'play' }],
+      expect: [[0, 1], [0.5, 1], [0.99, 1], [1.05, 0]],
+    },
+    {
+      fact: 'a start without fade skips only the fade-in',
+      clip: { clipSeconds: 1, settings: fades }, seconds: 1.1, actions: [{ at: 0, method: 'play', args: [0, false] }],
+      expect: [[0, 1], [0.5, 1], [0.95, 0.5]],
+    },
+    {
+      fact: 'looping without region never fades out',
+      clip: { clipSeconds: 0.5, settings: { ...fades, loop: true } }, seconds: 1.2, actions: [{ at: 0, method: 'play' }],
+      expect: [[0.05, 0.5], [0.45, 1], [0.5, 1], [0.95, 1], [1.15, 1]],
+    },
+    {
+      fact: 'loop and fades changed while playing wait for the next start',
+      clip: { clipSeconds: 1, settings: fades }, seconds: 1.2,
+      actions: [{ at: 0, method: 'play' }, { at: 0.048, settings: { loop: true, fadeOutEnabled: false, fadeInMs: 0 } }],
+      expect: [[0.05, 0.5], [0.95, 0.5], [1.1, 0]],
+    },
+  ];
+  for (const { fact, clip, seconds, actions, expect } of cases) {
+    test(fact, async () => {
+      assertValues(await renderPlayback(page, { seconds, slots: [clip], actions }), expect);
+    });
+  }
+
+  test('a fade that cannot be scheduled is logged and the clip plays on', async () => {
+    const { page: logged, console: lines } = await openPage(browser, { pagePath: '/blank.html' });
+    await installSignalHelpers(logged);
+    const playing = await logged.evaluate(async () => {
+      const { SoundSlot } = await import('/engine/sound-slot.js');
+      const context = new OfflineAudioContext(1, 4000, 8000);
+      const slot = new SoundSlot(0, context);
+      slot.buffer = signal.constantClip(context, 1);
+      Object.assign(slot.settings, { fadeInEnabled: true, fadeInMs: Infinity });
+      slot.play();
+      await context.startRendering();
+      return slot.activeSource !== null;
+    });
+    assert.equal(playing, true);
+    assert.ok(lines.some((line) => line.type === 'warn' && line.text.startsWith('Fade scheduling warning:')));
+    await logged.close();
+  });
+});
+
+describe('where a start plays, read from a clip whose value is 1 + clip time', () => {
+  const region = [1, 1.5];
+  const cases = [
+    { fact: 'from the offset', args: [0.5], expect: [[0.1, 1.6]] },
+    { fact: 'a negative offset starts at 0', args: [-1], expect: [[0.1, 1.1]] },
+    { fact: 'an offset at the clip end starts at 0', args: [2], expect: [[0.1, 1.1]] },
+    { fact: 'an offset beyond the clip starts at 0', args: [7], expect: [[0.1, 1.1]] },
+    { fact: 'to the clip end and no further', args: [1.5], expect: [[0.45, 2.95], [0.55, 0]] },
+    { fact: 'with a region, from its start to its end', region, args: [0], expect: [[0.1, 2.1], [0.45, 2.45], [0.55, 0]] },
+    { fact: 'inside the region, from there to its end', region, args: [1.2], expect: [[0.1, 2.3], [0.25, 2.45], [0.35, 0]] },
+    { fact: 'above the region, from the region start', region, args: [1.8], expect: [[0.1, 2.1], [0.55, 0]] },
+    { fact: 'at the region end, from the region start, never past the region', region, args: [1.5], expect: [[0.1, 2.1], [0.55, 0]] },
+    { fact: 'a region with a null end counts as none', region: [1, null], args: [0], expect: [[0.1, 1.1], [1.2, 2.2]] },
+    { fact: 'a region that ends before it starts counts as none', region: [1.5, 1], args: [0], expect: [[0.1, 1.1], [1.2, 2.2]] },
+    {
+      fact: 'looping with a region plays the region once, without fade-out',
+      region, settings: { loop: true, fadeOutEnabled: true }, args: [0], expect: [[0.45, 2.45], [0.49, 2.49], [0.55, 0], [1.1, 0]],
+    },
+    { fact: 'looping without region wraps to the clip start', settings: { loop: true }, args: [1.5], expect: [[0.4, 2.9], [0.6, 1.1], [2.6, 1.1]] },
+  ];
+  for (const { fact, region: clipRegion, settings, args, expect } of cases) {
+    test(fact, async () => {
+      const playback = await renderPlayback(page, {
+        seconds: 2.8,
+        slots: [{ clip: 'clock', clipSeconds: 2, region: clipRegion, settings }],
+        actions: [{ at: 0, method: 'play', args }],
+      });
+      assertValues(playback, expect);
+    });
+  }
+
+  const seeks = [
+    { fact: 'a seek moves a playing slot to the slider position', time: 1.2, expect: 2.2 + 0.05 },
+    { fact: 'a seek below 0 goes to the clip start', time: -3, expect: 1.05 },
+    { fact: 'a seek to the clip end restarts the clip from its beginning', time: 2, expect: 1.05 },
+    { fact: 'with a region, a seek counts from the region start', region, time: 0.2, expect: 2.2 + 0.05 },
+    { fact: 'with a region, a seek below 0 goes to the region start', region, time: -1, expect: 2.05 },
+    { fact: 'with a region, a seek past its length goes to the region start', region, time: 3, expect: 2.05 },
+  ];
+  for (const { fact, region: clipRegion, time, expect } of seeks) {
+    test(fact, async () => {
+      const playback = await renderPlayback(page, {
+        seconds: 0.2,
+        slots: [{ clip: 'clock', clipSeconds: 2, region: clipRegion }],
+        actions: [{ at: 0, method: 'play' }, { at: 0.048, method: 'seek', args: [time] }],
+      });
+      assert.equal(playback.times[1], 0.048);
+      assertValues(playback, [[0.098, expect]]);
+    });
+  }
+
+  test('pressing play again restarts from the start', async () => {
+    const playback = await renderPlayback(page, {
+      seconds: 0.2,
+      slots: [{ clip: 'clock', clipSeconds: 2 }],
+      actions: [{ at: 0, method: 'play', args: [1] }, { at: 0.048, method: 'play' }],
+    });
+    assertValues(playback, [[0.04, 2.04], [0.098, 1.05]]);
+  });
+
+  test('stop cuts the sound at once', async () => {
+    const playback = await renderPlayback(page, {
+      seconds: 0.2,
+      slots: [{ clip: 'clock', clipSeconds: 2 }],
+      actions: [{ at: 0, method: 'play', args: [1] }, { at: 0.048, method: 'stop' }],
+    });
+    assertValues(playback, [[0.04, 2.04], [0.048, 0]]);
+    assert.deepEqual(playback.ended, [true]);
+  });
+});
+
+describe('solo', () => {
+  test('starting slot B silences slot A', async () => {
+    const playback = await renderPlayback(page, {
+      seconds: 0.2,
+      slots: [{ clipSeconds: 1, level: 1 }, { clipSeconds: 1, level: 0.5 }],
+      actions: [{ at: 0, slot: 0, method: 'play' }, { at: 0.048, slot: 1, method: 'play' }],
+    });
+    assertValues(playback, [[0.04, 1], [0.1, 0.5]]);
+    assert.deepEqual(playback.ended, [true, false]);
+  });
+
+  test("starting slot B resets slot A's card and leaves idle cards alone", async () => {
+    const { page: board } = await pageWithCards(0, 1, 2);
+    await board.evaluate(async () => {
+      const { SoundSlot } = await import('/engine/sound-slot.js');
+      const { slots } = await import('/engine/slots.js');
+      const context = new OfflineAudioContext(1, 8000, 8000);
+      for (let id = 0; id < 3; id++) {
+        slots.push(new SoundSlot(id, context));
+        slots[id].buffer = signal.constantClip(context, 1);
+      }
+      document.getElementById('slot-time-elapsed-2').textContent = '0:07';
+      slots[0].play();
+      document.getElementById('slot-seek-0').value = '0.5';
+      document.getElementById('slot-time-elapsed-0').textContent = '0:03';
+      slots[1].play();
+    });
+    const [a, b, idle] = [await cardState(board, 0), await cardState(board, 1), await cardState(board, 2)];
+    assert.deepEqual([a.playing, a.seekValue, a.elapsed], [false, 0, '0:00']);
+    assert.equal(b.playing, true);
+    assert.equal(idle.elapsed, '0:07');
+    await board.close();
+  });
+});
+
+describe('the card through a slot\'s life', () => {
+  test('play marks the card, stop resets its position but keeps its range and total', async () => {
+    const { page: board } = await pageWithCards(0);
+    const steps = await board.evaluate(async () => {
+      const { SoundSlot } = await import('/engine/sound-slot.js');
+      const context = new OfflineAudioContext(1, 8000, 8000);
+      const slot = new SoundSlot(0, context);
+      slot.buffer = signal.constantClip(context, 1);
+      const seek = document.getElementById('slot-seek-0');
+      Object.assign(seek, { max: '1', step: '0.01', value: '0.5' });
+      document.getElementById('slot-time-total-0').textContent = '0:01';
+      document.getElementById('slot-time-elapsed-0').textContent = '0:00';
+      slot.play();
+      const playing = document.getElementById('slot-card-0').classList.contains('playing');
+      document.getElementById('slot-time-elapsed-0').textContent = '0:03';
+      slot.stop();
+      return { playing, activeSource: slot.activeSource };
+    });
+    assert.deepEqual(steps, { playing: true, activeSource: null });
+    const card = await cardState(board, 0);
+    assert.deepEqual([card.playing, card.seekValue, card.elapsed, card.seekMax, card.total], [false, 0, '0:00', 1, '0:01']);
+    await board.close();
+  });
+
+  test('stop on an idle or empty slot still resets its card', async () => {
+    const { page: board } = await pageWithCards(0);
+    await board.evaluate(async () => {
+      const { SoundSlot } = await import('/engine/sound-slot.js');
+      const slot = new SoundSlot(0, new OfflineAudioContext(1, 8000, 8000));
+      Object.assign(document.getElementById('slot-seek-0'), { step: '0.01', value: '0.5' });
+      document.getElementById('slot-time-elapsed-0').textContent = '0:09';
+      slot.stop();
+    });
+    const card = await cardState(board, 0);
+    assert.deepEqual([card.seekValue, card.elapsed], [0, '0:00']);
+    await board.close();
+  });
+
+  test("a replaced source's late end notice leaves the card playing; the current source's resets it", async () => {
+    const { page: board } = await pageWithCards(0);
+    const steps = await board.evaluate(async () => {
+      const { SoundSlot } = await import('/engine/sound-slot.js');
+      const context = new OfflineAudioContext(1, 8000, 8000);
+      const slot = new SoundSlot(0, context);
+      slot.buffer = signal.constantClip(context, 1);
+      const card = document.getElementById('slot-card-0');
+      const state = () => ({ playing: card.classList.contains('playing'), hasSource: slot.activeSource !== null });
+      slot.play();
+      const first = slot.activeSource;
+      slot.play();
+      const second = slot.activeSource;
+      first.dispatchEvent(new Event('ended'));
+      const afterStale = { ...state(), sameSource: slot.activeSource === second };
+      second.dispatchEvent(new Event('ended'));
+      return { afterStale, afterCurrent: state() };
+    });
+    assert.deepEqual(steps, {
+      afterStale: { playing: true, hasSource: true, sameSource: true },
+      afterCurrent: { playing: false, hasSource: false },
+    });
+    await board.close();
+  });
+
+  test('at its natural end a looping region returns the card to idle', async () => {
+    const { page: board } = await pageWithCards(0);
+    const ended = await board.evaluate(async () => {
+      const { SoundSlot } = await import('/engine/sound-slot.js');
+      const context = new OfflineAudioContext(1, 8000, 8000);
+      const slot = new SoundSlot(0, context);
+      slot.buffer = signal.constantClip(context, 0.5);
+      Object.assign(slot, { regionStart: 0.1, regionEnd: 0.2 });
+      slot.settings.loop = true;
+      slot.play();
+      document.getElementById('slot-time-elapsed-0').textContent = '0:01';
+      const endNotice = new Promise((resolve) => slot.activeSource.addEventListener('ended', resolve));
+      await context.startRendering();
+      await endNotice;
+      return slot.activeSource;
+    });
+    assert.equal(ended, null);
+    const card = await cardState(board, 0);
+    assert.deepEqual([card.playing, card.seekValue, card.elapsed], [false, 0, '0:00']);
+    await board.close();
+  });
+
+  test('play and seek on an empty slot, and seek on an idle one, change nothing', async () => {
+    const { page: board } = await pageWithCards(0, 1);
+    const seen = await board.evaluate(async () => {
+      const { SoundSlot } = await import('/engine/sound-slot.js');
+      const context = new OfflineAudioContext(1, 8000, 8000);
+      const [empty, idle] = [new SoundSlot(0, context), new SoundSlot(1, context)];
+      idle.buffer = signal.constantClip(context, 1);
+      empty.play();
+      empty.seek(0.5);
+      idle.seek(0.5);
+      return [empty, idle].map((slot) => ({ source: slot.activeSource, startOffset: slot.startOffset }));
+    });
+    assert.deepEqual(seen, [{ source: null, startOffset: 0 }, { source: null, startOffset: 0 }]);
+    for (const id of [0, 1]) {
+      const card = await cardState(board, id);
+      assert.deepEqual([card.playing, card.seekValue, card.elapsed], [false, 0, '0:00']);
+    }
+    await board.close();
+  });
+});
