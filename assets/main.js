@@ -1,7 +1,6 @@
 // @ts-check
-// Start-up of the main page.
-const hostEvents = ['request-save', 'request-load', 'open-about'];
+// Entry script of the main page. The audio context is made first, before the board's first slot.
+import './engine/audio-context.js';
+import { init } from './ui/board/board.js';
 
-for (const name of hostEvents) {
-  host.listen(name, (payload) => console.info('Host event:', name, payload));
-}
+init();
