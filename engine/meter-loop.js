@@ -95,8 +95,9 @@ export function updateMeters() {
 }
 
 function updateEachFrame() {
-  updateMeters();
+  // Asked for first, so one failing update can never stop the board's meters for good.
   requestAnimationFrame(updateEachFrame);
+  updateMeters();
 }
 
 /** Runs the board's update once now and then once every display frame, for the page's life. */

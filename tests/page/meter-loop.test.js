@@ -198,4 +198,21 @@ describe('the loop', () => {
     assert.deepEqual(labels, ['-3.0 dB', '-9.0 dB', '-12.0 dB']);
     await page.close();
   });
+
+  test('keeps running after an update that failed', async () => {
+    const page = await boardPage(0);
+    const label = await page.evaluate(async () => {
+      const { startMeterLoop } = await import('/engine/meter-loop.js');
+      const slot = addStubSlot({ reduction: -3 });
+      const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      slot.getReduction = () => { throw new Error('meter read failed'); };
+      try { startMeterLoop(); } catch { /* the first update fails on purpose */ }
+      slot.getReduction = () => -6;
+      await nextFrame();
+      await nextFrame();
+      return document.getElementById('slot-gr-val-0').textContent;
+    });
+    assert.equal(label, '-6.0 dB');
+    await page.close();
+  });
 });
