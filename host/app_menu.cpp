@@ -30,14 +30,3 @@ void AppMenu::install(QMenuBar *menuBar, const std::function<void(const QString 
     QMenu *help = menuBar->addMenu(QStringLiteral("Help"));
     addPlainItem(help, QStringLiteral("About Ondira Pro"), aboutId, onItemChosen);
 }
-
-QString AppMenu::hostEventFor(const QString &itemId)
-{
-    if (itemId == QLatin1String(saveProjectId))
-        return QStringLiteral("request-save");
-    if (itemId == QLatin1String(loadProjectId))
-        return QStringLiteral("request-load");
-    if (itemId == QLatin1String(aboutId))
-        return QStringLiteral("open-about");
-    return {};
-}

@@ -46,7 +46,8 @@ QString whyTagLibFailed(const QString &path)
 CommandResult getAudioDuration(const QString &path)
 {
     const TagLib::FileRef file(QFile::encodeName(path).constData(), true, TagLib::AudioProperties::Average);
-    if (file.isNull() || !file.audioProperties())
+    // TagLib keeps a file whose headers it could not parse, a folder even, with a sample rate of 0.
+    if (file.isNull() || !file.audioProperties() || file.audioProperties()->sampleRate() <= 0)
         return CommandResult::fail(whyTagLibFailed(path));
     return CommandResult::ok(file.audioProperties()->lengthInMilliseconds() / 1000.0);
 }

@@ -40,7 +40,9 @@ CommandResult readTextFile(const QString &path)
     if (auto *error = std::get_if<QString>(&contents))
         return CommandResult::fail(*error);
 
-    QStringDecoder decodeUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: a sequence cut short at the end of the file is an error, not input still to come.
+    QStringDecoder decodeUtf8(QStringDecoder::Utf8,
+                              QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     const QString text = decodeUtf8(std::get<QByteArray>(contents));
     if (decodeUtf8.hasError())
         return CommandResult::fail(QStringLiteral("stream did not contain valid UTF-8"));
@@ -61,7 +63,9 @@ CommandResult writeTextFile(const QString &path, const QString &content)
 {
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a write that stops half-way (disk full) shows in write()'s count: a buffered
+    // flush that fails inside commit() would go unnoticed and the cut text would replace the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return CommandResult::fail(saveErrorText(file));
     const QByteArray bytes = content.toUtf8();
     errno = 0;
