@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Writes a 440 Hz sine of `seconds` at half scale to `path`, in the format its extension names
+// (wav, flac, ogg, mp3, m4a; any letter case). Answers an empty string, or why it failed.
+QString writeSineClip(const QString &path, double seconds);

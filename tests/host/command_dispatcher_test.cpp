@@ -1,0 +1,184 @@
+#include "audio_fixtures.h"
+#include "command_harness.h"
+#include "commands/command_dispatcher.h"
+#include "fake_file_dialogs.h"
+#include "file_fixtures.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+// Carries answers given on worker threads back to the test's thread, as the host's bridge does.
+class AnswerRelay : public QObject
+{
+    Q_OBJECT
+public:
+    CommandReply reply()
+    {
+        return [this](CommandResult result) {
+            const bool onWorkerThread = QThread::currentThread() != thread();
+            QMetaObject::invokeMethod(
+                this, [this, result, onWorkerThread] { emit answered(describe(result), onWorkerThread); },
+                Qt::QueuedConnection);
+        };
+    }
+
+signals:
+    void answered(const QString &answer, bool onWorkerThread);
+};
+
+class CommandDispatcherTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString pathOf(const QString &name) const { return m_folder.filePath(name); }
+
+    QTemporaryDir m_folder;
+    const QStringList m_arguments{"ondira", "a.txt", "b.ond", "c.ond"};
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        QCOMPARE(writeSineClip(pathOf("tone.wav"), 2.5), QString());
+        QVERIFY(writeBytes(pathOf("riff.bin"), "RIFF1234"));
+        QVERIFY(writeBytes(pathOf("show.ond"), "{\"slots\":[]}"));
+    }
+
+    void routesEachCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QJsonValue>("arguments");
+        QTest::addColumn<QString>("dialogChoice");
+        QTest::addColumn<int>("dialogs");
+        QTest::addColumn<int>("tasks");
+        QTest::addColumn<QString>("answer");
+
+        const QJsonObject none;
+        QTest::newRow("pick_audio_file")
+            << "pick_audio_file" << QJsonValue(none) << "/clips/bell.wav" << 1 << 0 << "\"/clips/bell.wav\"";
+        QTest::newRow("read_audio_file") << "read_audio_file" << QJsonValue(QJsonObject{{"path", pathOf("riff.bin")}})
+                                         << "" << 0 << 1 << "bytes [82,73,70,70,49,50,51,52]";
+        QTest::newRow("get_audio_duration") << "get_audio_duration"
+                                            << QJsonValue(QJsonObject{{"path", pathOf("tone.wav")}}) << "" << 0 << 1
+                                            << "2.5";
+        QTest::newRow("save_project") << "save_project" << QJsonValue(QJsonObject{{"content", "{\"saved\":1}"}})
+                                      << pathOf("saved.ond") << 1 << 1 << "null";
+        QTest::newRow("load_project") << "load_project" << QJsonValue(none) << pathOf("show.ond") << 1 << 1
+                                      << "\"{\\\"slots\\\":[]}\"";
+        QTest::newRow("read_text_file") << "read_text_file" << QJsonValue(QJsonObject{{"path", pathOf("show.ond")}})
+                                        << "" << 0 << 1 << "\"{\\\"slots\\\":[]}\"";
+        QTest::newRow("get_startup_file") << "get_startup_file" << QJsonValue(none) << "" << 0 << 0 << "\"b.ond\"";
+        QTest::newRow("extra arguments are ignored")
+            << "get_startup_file" << QJsonValue(QJsonObject{{"path", "x.ond"}}) << "" << 0 << 0 << "\"b.ond\"";
+    }
+
+    void routesEachCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(QJsonValue, arguments);
+        QFETCH(QString, dialogChoice);
+        QFETCH(int, dialogs);
+        QFETCH(int, tasks);
+        QFETCH(QString, answer);
+        FakeFileDialogs fakeDialogs(dialogChoice);
+        ImmediateTasks runner;
+        CollectedReplies replies;
+        CommandDispatcher dispatcher(fakeDialogs, runner.runTask(), m_arguments);
+
+        dispatcher.dispatch(command, arguments, replies.reply());
+
+        QCOMPARE(replies.results.size(), 1);
+        QCOMPARE(describe(replies.results.first()), answer);
+        QCOMPARE(fakeDialogs.requests.size(), dialogs);
+        QCOMPARE(runner.started, tasks);
+    }
+
+    void savedProjectReachesTheChosenFile()
+    {
+        FakeFileDialogs dialogs(pathOf("chosen.ond"));
+        ImmediateTasks runner;
+        CollectedReplies replies;
+        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_arguments);
+
+        dispatcher.dispatch("save_project", QJsonObject{{"content", "{\"é\":1}"}}, replies.reply());
+
+        QCOMPARE(readBytes(pathOf("chosen.ond")), QString("{\"é\":1}").toUtf8());
+    }
+
+    void rejectsWithoutRunningAnything_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QJsonValue>("arguments");
+        QTest::addColumn<QString>("errorPart");
+
+        const QJsonValue path(QJsonObject{{"path", "/tmp/x.ond"}});
+        const QString unknown = QStringLiteral("unknown host command");
+        QTest::newRow("unknown name") << "play" << path << unknown;
+        QTest::newRow("empty name") << "" << path << unknown;
+        QTest::newRow("capitalised name") << "Read_Text_File" << path << unknown;
+        QTest::newRow("upper-case name") << "GET_STARTUP_FILE" << path << unknown;
+        QTest::newRow("hyphenated name") << "pick-audio-file" << path << unknown;
+        QTest::newRow("name with a space") << "read_text_file " << path << unknown;
+
+        QTest::newRow("path missing") << "read_audio_file" << QJsonValue(QJsonObject{}) << "\"path\"";
+        QTest::newRow("path is a number") << "get_audio_duration" << QJsonValue(QJsonObject{{"path", 5}}) << "\"path\"";
+        QTest::newRow("path is null") << "read_text_file" << QJsonValue(QJsonObject{{"path", QJsonValue::Null}})
+                                      << "\"path\"";
+        QTest::newRow("path is a list") << "read_text_file" << QJsonValue(QJsonObject{{"path", QJsonArray{"a"}}})
+                                        << "\"path\"";
+        QTest::newRow("arguments are not an object") << "read_audio_file" << QJsonValue("/tmp/x.wav") << "\"path\"";
+        QTest::newRow("content missing") << "save_project" << path << "\"content\"";
+        QTest::newRow("content is an object")
+            << "save_project" << QJsonValue(QJsonObject{{"content", QJsonObject{{"slots", 1}}}}) << "\"content\"";
+    }
+
+    void rejectsWithoutRunningAnything()
+    {
+        QFETCH(QString, command);
+        QFETCH(QJsonValue, arguments);
+        QFETCH(QString, errorPart);
+        FakeFileDialogs dialogs(pathOf("never.ond"));
+        ImmediateTasks runner;
+        CollectedReplies replies;
+        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_arguments);
+
+        dispatcher.dispatch(command, arguments, replies.reply());
+
+        QCOMPARE(replies.results.size(), 1);
+        const CommandResult &result = replies.results.first();
+        QVERIFY2(result.failed, qPrintable(describe(result)));
+        QVERIFY2(result.error.contains(errorPart), qPrintable(result.error));
+        QCOMPARE(dialogs.requests.size(), 0);
+        QCOMPARE(runner.started, 0);
+        QVERIFY(!QFile::exists(pathOf("never.ond")));
+    }
+
+    void fileWorkAnswersFromTheWorkerPool()
+    {
+        FakeFileDialogs dialogs;
+        QThreadPool pool;
+        CommandDispatcher dispatcher(
+            dialogs, [&pool](std::function<void()> task) { pool.start(std::move(task)); }, m_arguments);
+        AnswerRelay relay;
+        QSignalSpy answers(&relay, &AnswerRelay::answered);
+
+        dispatcher.dispatch("get_startup_file", QJsonObject{}, relay.reply());
+        dispatcher.dispatch("read_text_file", QJsonObject{{"path", pathOf("show.ond")}}, relay.reply());
+        dispatcher.dispatch("get_audio_duration", QJsonObject{{"path", pathOf("tone.wav")}}, relay.reply());
+
+        QTRY_COMPARE(answers.size(), 3);
+        QMap<QString, bool> onWorkerThread;
+        for (const QList<QVariant> &answer : answers)
+            onWorkerThread.insert(answer.at(0).toString(), answer.at(1).toBool());
+        const QMap<QString, bool> expected{
+            {"\"b.ond\"", false}, {"\"{\\\"slots\\\":[]}\"", true}, {"2.5", true}};
+        QCOMPARE(onWorkerThread, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandDispatcherTest)
+#include "command_dispatcher_test.moc"

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "commands/command_result.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QList>
+#include <QStringList>
+
+#include <cstring>
+
+// Runs commands synchronously: tasks run at once, on the calling thread, and are counted.
+struct ImmediateTasks
+{
+    int started = 0;
+
+    RunTask runTask()
+    {
+        return [this](const std::function<void()> &task) {
+            ++started;
+            task();
+        };
+    }
+};
+
+// Keeps every answer a command gives, in order.
+struct CollectedReplies
+{
+    QList<CommandResult> results;
+
+    CommandReply reply()
+    {
+        return [this](CommandResult result) { results.append(std::move(result)); };
+    }
+};
+
+// One line per answer, as the page would see it, so a table row can state the expected answer:
+// a JSON value, "bytes [82,73,...]" or "error <text>".
+inline QString describe(const CommandResult &result)
+{
+    if (result.failed)
+        return QStringLiteral("error ") + result.error;
+    if (result.isBytes) {
+        QStringList numbers;
+        for (const char byte : result.bytes)
+            numbers.append(QString::number(static_cast<unsigned char>(byte)));
+        return QStringLiteral("bytes [%1]").arg(numbers.join(','));
+    }
+    const QByteArray wrapped = QJsonDocument(QJsonArray{result.value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+// The operating system's text for an error number, with the number, as the commands report it.
+inline QString systemErrorText(int errorNumber)
+{
+    return QStringLiteral("%1 (os error %2)").arg(QString::fromLocal8Bit(std::strerror(errorNumber))).arg(errorNumber);
+}
