@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs what Ondira needs on Debian 12, as root. Quick and silent when all is there already.
+# Usage: scripts/setup.sh run    build and run the application
+#        scripts/setup.sh test   also run its tests
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+purpose="${1:-test}"
+
+run_packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin libgl-dev libx11-dev
+  libtag1-dev fonts-jetbrains-mono
+)
+test_packages=(
+  chromium xvfb xauth pulseaudio pulseaudio-utils xdotool
+  sox libsox-fmt-mp3 ffmpeg imagemagick x11-apps
+)
+
+case "$purpose" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing_packages() {
+  local installed
+  installed="$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null \
+    | awk '$2 == "installed" { print $1 }')"
+  for package in "${packages[@]}"; do
+    grep -qx -- "$package" <<<"$installed" || echo "$package"
+  done
+  # Node.js may come from elsewhere than Debian, with its own npm; Debian's is only the fallback.
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    echo nodejs
+    echo npm
+  fi
+}
+
+install_missing_packages() {
+  local missing
+  mapfile -t missing < <(missing_packages)
+  if ((${#missing[@]} == 0)); then
+    return
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+install_node_modules() {
+  # npm ci writes node_modules/.package-lock.json; a newer package-lock.json means new packages.
+  local stamp="$root/node_modules/.package-lock.json"
+  if [[ ! -f "$stamp" || "$root/package-lock.json" -nt "$stamp" ]]; then
+    (cd "$root" && npm ci --no-audit --no-fund)
+  fi
+}
+
+install_missing_packages
+install_node_modules

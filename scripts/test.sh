@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs every test layer: the host's Qt tests, the page tests in headless Chromium, and the
+# end-to-end tests of the real application in a private desktop session.
+# Every layer runs; the script fails when any of them failed.
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+scripts/setup.sh test || exit 1
+scripts/build.sh || exit 1
+
+failed_layers=()
+run_layer() {
+  local name="$1"
+  shift
+  echo "=== $name"
+  "$@" || failed_layers+=("$name")
+}
+
+run_layer "host tests" ctest --test-dir build --output-on-failure
+run_layer "page tests" node --test tests/page/
+run_layer "end-to-end tests" scripts/test-session.sh node --test --test-concurrency=1 tests/e2e/
+
+if ((${#failed_layers[@]} > 0)); then
+  echo "Failed: ${failed_layers[*]}"
+  exit 1
+fi
+echo "All test layers passed."
