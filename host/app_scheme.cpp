@@ -1,7 +1,9 @@
 #include "app_scheme.h"
 
+#include "byte_handoff.h"
 #include "page_files.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -20,9 +22,22 @@ void AppScheme::registerScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+AppSchemeHandler::AppSchemeHandler(ByteHandoff &handoff, QObject *parent)
+    : QWebEngineUrlSchemeHandler(parent), m_handoff(handoff)
+{
+}
+
 void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
-    const std::optional<PageFile> pageFile = findPageFile(job->requestUrl().path());
+    const QString path = job->requestUrl().path();
+    if (std::optional<QByteArray> bytes = m_handoff.take(path)) {
+        auto *buffer = new QBuffer(job);
+        buffer->setData(std::move(*bytes));
+        buffer->open(QIODevice::ReadOnly);
+        job->reply("application/octet-stream", buffer);
+        return;
+    }
+    const std::optional<PageFile> pageFile = findPageFile(path);
     if (!pageFile) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;

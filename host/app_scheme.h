@@ -11,10 +11,16 @@ QUrl pageUrl(const QString &path);
 void registerScheme();
 }  // namespace AppScheme
 
+class ByteHandoff;
+
+// Serves the embedded page files by path, and the bytes waiting in the handoff.
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT
 public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    AppSchemeHandler(ByteHandoff &handoff, QObject *parent);
     void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+private:
+    ByteHandoff &m_handoff;
 };

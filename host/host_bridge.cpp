@@ -1,9 +1,14 @@
 #include "host_bridge.h"
 
+#include "app_scheme.h"
+#include "byte_handoff.h"
 #include "commands/command_dispatcher.h"
 
 
-HostBridge::HostBridge(CommandDispatcher &dispatcher, QObject *parent) : QObject(parent), m_dispatcher(dispatcher) {}
+HostBridge::HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, QObject *parent)
+    : QObject(parent), m_dispatcher(dispatcher), m_handoff(handoff)
+{
+}
 
 void HostBridge::call(int callId, const QString &command, const QJsonValue &arguments)
 {
@@ -19,7 +24,7 @@ void HostBridge::deliver(int callId, const CommandResult &result)
     if (result.failed)
         emit failed(callId, result.error);
     else if (result.isBytes)
-        emit answeredBytes(callId, QString::fromLatin1(result.bytes.toBase64()));
+        emit answeredBytes(callId, AppScheme::pageUrl(m_handoff.put(result.bytes).mid(1)).toString());
     else
         emit answered(callId, result.value.toVariant());
 }

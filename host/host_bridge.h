@@ -3,6 +3,7 @@
 #include <QJsonValue>
 #include <QObject>
 
+class ByteHandoff;
 class CommandDispatcher;
 struct CommandResult;
 
@@ -13,7 +14,7 @@ class HostBridge : public QObject
 {
     Q_OBJECT
 public:
-    explicit HostBridge(CommandDispatcher &dispatcher, QObject *parent = nullptr);
+    HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, QObject *parent = nullptr);
 
     Q_INVOKABLE void call(int callId, const QString &command, const QJsonValue &arguments);
 
@@ -21,8 +22,8 @@ public:
 
 signals:
     void answered(int callId, const QVariant &value);
-    // File bytes travel as base64: a fraction of the cost of a JSON array of numbers.
-    void answeredBytes(int callId, const QString &base64);
+    // File bytes wait in the handoff; the page fetches them from `url` as binary.
+    void answeredBytes(int callId, const QString &url);
     void failed(int callId, const QString &error);
     void hostEvent(const QString &name, const QVariant &payload);
 
@@ -30,4 +31,5 @@ private:
     void deliver(int callId, const CommandResult &result);
 
     CommandDispatcher &m_dispatcher;
+    ByteHandoff &m_handoff;
 };

@@ -1,4 +1,5 @@
 #include "app_scheme.h"
+#include "byte_handoff.h"
 #include "commands/command_dispatcher.h"
 #include "host_bridge.h"
 #include "main_window.h"
@@ -45,8 +46,9 @@ int main(int argc, char *argv[])
     CommandDispatcher dispatcher(
         dialogs, [](std::function<void()> task) { QThreadPool::globalInstance()->start(std::move(task)); },
         app.arguments());
-    HostBridge bridge(dispatcher);
-    MainWindow window(bridge);
+    ByteHandoff handoff;
+    HostBridge bridge(dispatcher, handoff);
+    MainWindow window(bridge, handoff);
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();
 

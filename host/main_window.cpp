@@ -3,6 +3,7 @@
 #include "app_menu.h"
 #include "app_scheme.h"
 #include "app_web_page.h"
+#include "byte_handoff.h"
 #include "file_drop_web_view.h"
 #include "host_bridge.h"
 
@@ -49,7 +50,7 @@ QJsonObject positionPayload(QPointF position)
 
 }  // namespace
 
-MainWindow::MainWindow(HostBridge &bridge) : m_view(new FileDropWebView(this))
+MainWindow::MainWindow(HostBridge &bridge, ByteHandoff &handoff) : m_view(new FileDropWebView(this))
 {
     setWindowTitle(QStringLiteral("Ondira"));
     AppMenu::install(
@@ -59,7 +60,7 @@ MainWindow::MainWindow(HostBridge &bridge) : m_view(new FileDropWebView(this))
                 bridge.sendEvent(event);
         },
         [] { QApplication::quit(); });
-    setUpWebView(bridge);
+    setUpWebView(bridge, handoff);
     forwardFileDrags(bridge);
     setCentralWidget(m_view);
     resize(contentSize.width(), contentSize.height() + menuBar()->sizeHint().height());
@@ -71,11 +72,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QApplication::quit();
 }
 
-void MainWindow::setUpWebView(HostBridge &bridge)
+void MainWindow::setUpWebView(HostBridge &bridge, ByteHandoff &handoff)
 {
     // Off the record: the project file is the only state Ondira keeps.
     auto *profile = new QWebEngineProfile(this);
-    profile->installUrlSchemeHandler(AppScheme::name, new AppSchemeHandler(profile));
+    profile->installUrlSchemeHandler(AppScheme::name, new AppSchemeHandler(handoff, profile));
     profile->scripts()->insert(callingObjectScript());
 
     auto *page = new AppWebPage(profile, m_view);
@@ -85,6 +86,7 @@ void MainWindow::setUpWebView(HostBridge &bridge)
     // A live board must sound on the first key press, without a click first.
     page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
 
+    connect(page, &QWebEnginePage::loadStarted, this, [&handoff] { handoff.clear(); });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (!std::exchange(m_startPageLoaded, true) && !ok)
             emit startPageFailed();

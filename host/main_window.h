@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class ByteHandoff;
 class HostBridge;
 class FileDropWebView;
 
@@ -10,7 +11,7 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(HostBridge &bridge);
+    MainWindow(HostBridge &bridge, ByteHandoff &handoff);
 
     // Emitted once, when the first page load ends without success.
     Q_SIGNAL void startPageFailed();
@@ -20,7 +21,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void setUpWebView(HostBridge &bridge);
+    void setUpWebView(HostBridge &bridge, ByteHandoff &handoff);
     void forwardFileDrags(HostBridge &bridge);
 
     FileDropWebView *m_view;

@@ -10,11 +10,18 @@
   const listeners = new Map();
   let nextCallId = 1;
 
-  function bytesFromBase64(base64) {
-    const text = atob(base64);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-    return bytes;
+  // A byte answer waits at a single-use address of the application's scheme; fetched as binary.
+  function fetchBytes(url) {
+    return new Promise((resolve, reject) => {
+      const request = new XMLHttpRequest();
+      request.open('GET', url);
+      request.responseType = 'arraybuffer';
+      request.onload = () => (request.status === 200
+        ? resolve(new Uint8Array(request.response))
+        : reject(`the host's answer could not be fetched (status ${request.status})`));
+      request.onerror = () => reject("the host's answer could not be fetched");
+      request.send();
+    });
   }
 
   function settle(callId, settleWith) {
@@ -28,7 +35,7 @@
     new QWebChannel(qt.webChannelTransport, (channel) => {
       const bridge = channel.objects.host;
       bridge.answered.connect((callId, value) => settle(callId, (call) => call.resolve(value)));
-      bridge.answeredBytes.connect((callId, base64) => settle(callId, (call) => call.resolve(bytesFromBase64(base64))));
+      bridge.answeredBytes.connect((callId, url) => settle(callId, (call) => fetchBytes(url).then(call.resolve, call.reject)));
       bridge.failed.connect((callId, error) => settle(callId, (call) => call.reject(error)));
       bridge.hostEvent.connect((name, payload) => {
         for (const handler of listeners.get(name) || []) handler(payload);
