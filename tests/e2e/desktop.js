@@ -62,6 +62,11 @@ export async function pressKeys(...keys) {
   await xdotool('key', '--clearmodifiers', ...keys);
 }
 
+/** Presses the keys one after the other, each press taking `intervalMs`, as a hand would. */
+export async function pressKeysPaced(intervalMs, ...keys) {
+  await xdotool('key', '--clearmodifiers', '--delay', intervalMs, ...keys);
+}
+
 export async function typeText(text) {
   await xdotool('type', '--delay', '5', '--', text);
 }

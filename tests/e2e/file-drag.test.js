@@ -1,43 +1,16 @@
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { once } from 'node:events';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { buildDir } from '../support/repo-paths.js';
 import { tempFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
 import { startApp } from './app-harness.js';
-import { moveMouseTo, pressMouse, releaseMouse, waitForWindow, windowGeometry } from './desktop.js';
+import { windowGeometry } from './desktop.js';
+import { dragAlong, startDragSource } from './file-drag-source.js';
 
 const fileDragEvents = ['file-drag-enter', 'file-drag-over', 'file-drag-leave', 'file-drop'];
-// Beside the main window (1200 wide at the top left of the screen), so the drag starts outside it.
-const sourcePosition = { x: 1250, y: 100 };
 // Over the page header, where a drop loads nothing: the host's events are the subject here.
 const dropPoint = { x: 300, y: 60 };
-
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-/** Starts a stand-in file manager window that drags `paths` when pressed. */
-async function startDragSource(t, paths) {
-  const source = spawn(path.join(buildDir, 'tests/tools/file_drag_source'), [sourcePosition.x, sourcePosition.y, ...paths].map(String), { stdio: 'ignore' });
-  t.after(() => source.exitCode === null && source.kill());
-  const window = await waitForWindow(source.pid);
-  const { x, y, width, height } = await windowGeometry(window);
-  return { process: source, centre: { x: x + width / 2, y: y + height / 2 } };
-}
-
-/** Presses on the source and moves the pointer along `points` (screen coordinates), then releases. */
-async function dragAlong(source, points) {
-  await moveMouseTo(source.centre.x, source.centre.y);
-  await pressMouse();
-  for (const point of points) {
-    await moveMouseTo(point.x, point.y);
-    await pause(150);
-  }
-  await releaseMouse();
-  await once(source.process, 'exit');
-}
 
 async function listenToFileDrags(page) {
   await page.evaluate((names) => {
