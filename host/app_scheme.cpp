@@ -10,7 +10,7 @@
 
 QUrl AppScheme::pageUrl(const QString &path)
 {
-    return QUrl(QStringLiteral("%1://app/%2").arg(QLatin1String(name), path));
+    return QUrl(QStringLiteral("%1://app%2").arg(QLatin1String(name), path));
 }
 
 void AppScheme::registerScheme()

@@ -6,6 +6,7 @@
 // The application's own origin, "ondira://app/", from which every page file is served.
 namespace AppScheme {
 inline constexpr char name[] = "ondira";
+// The address of a served path, "/index.html" -> "ondira://app/index.html".
 QUrl pageUrl(const QString &path);
 // Must run before the application object is created.
 void registerScheme();

@@ -19,12 +19,10 @@ std::optional<QByteArray> ByteHandoff::take(const QString &urlPath)
 {
     if (!urlPath.startsWith(handoffFolder))
         return std::nullopt;
-    const auto waiting = m_waiting.constFind(urlPath.mid(handoffFolder.size()));
-    if (waiting == m_waiting.cend())
+    const QString token = urlPath.mid(handoffFolder.size());
+    if (!m_waiting.contains(token))
         return std::nullopt;
-    QByteArray bytes = *waiting;
-    m_waiting.erase(waiting);
-    return bytes;
+    return m_waiting.take(token);
 }
 
 void ByteHandoff::clear()

@@ -24,7 +24,7 @@ void HostBridge::deliver(int callId, const CommandResult &result)
     if (result.failed)
         emit failed(callId, result.error);
     else if (result.isBytes)
-        emit answeredBytes(callId, AppScheme::pageUrl(m_handoff.put(result.bytes).mid(1)).toString());
+        emit answeredBytes(callId, AppScheme::pageUrl(m_handoff.put(result.bytes)).toString());
     else
         emit answered(callId, result.value.toVariant());
 }

@@ -92,7 +92,7 @@ void MainWindow::setUpWebView(HostBridge &bridge, ByteHandoff &handoff)
             emit startPageFailed();
     });
     m_view->setPage(page);
-    m_view->setUrl(AppScheme::pageUrl(QStringLiteral("index.html")));
+    m_view->setUrl(AppScheme::pageUrl(QStringLiteral("/index.html")));
 }
 
 void MainWindow::forwardFileDrags(HostBridge &bridge)
