@@ -5,10 +5,30 @@ import { spawn } from 'node:child_process';
 export const sampleRate = 44100;
 const bytesPerSample = 2;
 
-function startRecorder() {
-  return spawn('parec', [
+/**
+ * Starts recording the default sink's output, mixed to mono. `onBlock(bytesSoFar)` runs as each
+ * block arrives; `closed` gives everything recorded once the recorder has ended.
+ * @param {(bytesSoFar: number) => void} onBlock
+ */
+function startRecorder(onBlock) {
+  const recorder = spawn('parec', [
     '--device=@DEFAULT_MONITOR@', '--format=s16le', `--rate=${sampleRate}`, '--channels=1', '--raw', '--latency-msec=20',
   ], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const chunks = [];
+  let received = 0;
+  let errors = '';
+  recorder.stderr.on('data', (chunk) => { errors += chunk; });
+  recorder.stdout.on('data', (chunk) => {
+    chunks.push(chunk);
+    received += chunk.length;
+    onBlock(received);
+  });
+  /** @type {Promise<{bytes: Buffer, errors: string}>} */
+  const closed = new Promise((resolve, reject) => {
+    recorder.on('error', reject);
+    recorder.on('close', () => resolve({ bytes: Buffer.concat(chunks), errors }));
+  });
+  return { stop: () => recorder.kill(), closed };
 }
 
 /** @param {Buffer} bytes */
@@ -20,28 +40,14 @@ function samplesOf(bytes) {
  * Records `seconds` of the default sink's output, mixed to mono.
  * @returns {Promise<Int16Array>}
  */
-export function recordOutput(seconds) {
+export async function recordOutput(seconds) {
   const wanted = Math.round(seconds * sampleRate) * bytesPerSample;
-  return new Promise((resolve, reject) => {
-    const recorder = startRecorder();
-    const chunks = [];
-    let received = 0;
-    let errors = '';
-    recorder.stderr.on('data', (chunk) => { errors += chunk; });
-    recorder.stdout.on('data', (chunk) => {
-      chunks.push(chunk);
-      received += chunk.length;
-      if (received >= wanted) recorder.kill();
-    });
-    recorder.on('error', reject);
-    recorder.on('close', () => {
-      if (received < wanted) {
-        reject(new Error(`parec stopped after ${received} of ${wanted} bytes: ${errors}`));
-        return;
-      }
-      resolve(samplesOf(Buffer.concat(chunks).subarray(0, wanted)));
-    });
+  const recorder = startRecorder((received) => {
+    if (received >= wanted) recorder.stop();
   });
+  const { bytes, errors } = await recorder.closed;
+  if (bytes.length < wanted) throw new Error(`parec stopped after ${bytes.length} of ${wanted} bytes: ${errors}`);
+  return samplesOf(bytes.subarray(0, wanted));
 }
 
 /**
@@ -49,28 +55,18 @@ export function recordOutput(seconds) {
  * this process's `performance.now()` clock, so that sounds can be placed in time.
  */
 export function startTimedRecording() {
-  const recorder = startRecorder();
-  const chunks = [];
   /** @type {{at: number, samplesSoFar: number}[]} */
   const arrivals = [];
-  let received = 0;
-  let errors = '';
-  recorder.stderr.on('data', (chunk) => { errors += chunk; });
-  recorder.stdout.on('data', (chunk) => {
-    chunks.push(chunk);
-    received += chunk.length;
+  const recorder = startRecorder((received) => {
     arrivals.push({ at: performance.now(), samplesSoFar: Math.floor(received / bytesPerSample) });
-  });
-  const closed = new Promise((resolve, reject) => {
-    recorder.on('error', reject);
-    recorder.on('close', () => (received > 0 ? resolve() : reject(new Error(`parec recorded nothing: ${errors}`))));
   });
   return {
     /** @returns {Promise<{samples: Int16Array, arrivals: {at: number, samplesSoFar: number}[]}>} */
     async stop() {
-      recorder.kill();
-      await closed;
-      return { samples: samplesOf(Buffer.concat(chunks)), arrivals };
+      recorder.stop();
+      const { bytes, errors } = await recorder.closed;
+      if (bytes.length === 0) throw new Error(`parec recorded nothing: ${errors}`);
+      return { samples: samplesOf(bytes), arrivals };
     },
   };
 }

@@ -35,7 +35,15 @@ function definePageHelpers() {
     return Math.sqrt(sum / (to - from));
   }
 
-  window.signal = { merge, constantClip, clockClip, rms };
+  /** A slot built on `context` that holds a constant clip of `seconds`. */
+  async function slotWithClip(id, context, seconds) {
+    const { SoundSlot } = await import('/engine/sound-slot.js');
+    const slot = new SoundSlot(id, context);
+    slot.buffer = constantClip(context, seconds);
+    return slot;
+  }
+
+  window.signal = { merge, constantClip, clockClip, rms, slotWithClip };
 }
 
 export async function installSignalHelpers(page) {

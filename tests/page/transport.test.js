@@ -90,10 +90,8 @@ describe('fades, read as the gain of a constant clip', () => {
     const { page: logged, console: lines } = await openPage(browser, { pagePath: '/blank.html' });
     await installSignalHelpers(logged);
     const playing = await logged.evaluate(async () => {
-      const { SoundSlot } = await import('/engine/sound-slot.js');
       const context = new OfflineAudioContext(1, 4000, 8000);
-      const slot = new SoundSlot(0, context);
-      slot.buffer = signal.constantClip(context, 1);
+      const slot = await signal.slotWithClip(0, context, 1);
       Object.assign(slot.settings, { fadeInEnabled: true, fadeInMs: Infinity });
       slot.play();
       await context.startRendering();
@@ -190,13 +188,9 @@ describe('solo', () => {
   test("starting slot B resets slot A's card and leaves idle cards alone", async () => {
     const { page: board } = await pageWithCards(0, 1, 2);
     await board.evaluate(async () => {
-      const { SoundSlot } = await import('/engine/sound-slot.js');
       const { slots } = await import('/engine/slots.js');
       const context = new OfflineAudioContext(1, 8000, 8000);
-      for (let id = 0; id < 3; id++) {
-        slots.push(new SoundSlot(id, context));
-        slots[id].buffer = signal.constantClip(context, 1);
-      }
+      for (let id = 0; id < 3; id++) slots.push(await signal.slotWithClip(id, context, 1));
       document.getElementById('slot-time-elapsed-2').textContent = '0:07';
       slots[0].play();
       document.getElementById('slot-seek-0').value = '0.5';
@@ -215,10 +209,7 @@ describe('the card through a slot\'s life', () => {
   test('play marks the card, stop resets its position but keeps its range and total', async () => {
     const { page: board } = await pageWithCards(0);
     const steps = await board.evaluate(async () => {
-      const { SoundSlot } = await import('/engine/sound-slot.js');
-      const context = new OfflineAudioContext(1, 8000, 8000);
-      const slot = new SoundSlot(0, context);
-      slot.buffer = signal.constantClip(context, 1);
+      const slot = await signal.slotWithClip(0, new OfflineAudioContext(1, 8000, 8000), 1);
       const seek = document.getElementById('slot-seek-0');
       Object.assign(seek, { max: '1', step: '0.01', value: '0.5' });
       document.getElementById('slot-time-total-0').textContent = '0:01';
@@ -252,10 +243,7 @@ describe('the card through a slot\'s life', () => {
   test("a replaced source's late end notice leaves the card playing; the current source's resets it", async () => {
     const { page: board } = await pageWithCards(0);
     const steps = await board.evaluate(async () => {
-      const { SoundSlot } = await import('/engine/sound-slot.js');
-      const context = new OfflineAudioContext(1, 8000, 8000);
-      const slot = new SoundSlot(0, context);
-      slot.buffer = signal.constantClip(context, 1);
+      const slot = await signal.slotWithClip(0, new OfflineAudioContext(1, 8000, 8000), 1);
       const card = document.getElementById('slot-card-0');
       const state = () => ({ playing: card.classList.contains('playing'), hasSource: slot.activeSource !== null });
       slot.play();
@@ -277,10 +265,8 @@ describe('the card through a slot\'s life', () => {
   test('at its natural end a looping region returns the card to idle', async () => {
     const { page: board } = await pageWithCards(0);
     const ended = await board.evaluate(async () => {
-      const { SoundSlot } = await import('/engine/sound-slot.js');
       const context = new OfflineAudioContext(1, 8000, 8000);
-      const slot = new SoundSlot(0, context);
-      slot.buffer = signal.constantClip(context, 0.5);
+      const slot = await signal.slotWithClip(0, context, 0.5);
       Object.assign(slot, { regionStart: 0.1, regionEnd: 0.2 });
       slot.settings.loop = true;
       slot.play();
@@ -301,8 +287,7 @@ describe('the card through a slot\'s life', () => {
     const seen = await board.evaluate(async () => {
       const { SoundSlot } = await import('/engine/sound-slot.js');
       const context = new OfflineAudioContext(1, 8000, 8000);
-      const [empty, idle] = [new SoundSlot(0, context), new SoundSlot(1, context)];
-      idle.buffer = signal.constantClip(context, 1);
+      const [empty, idle] = [new SoundSlot(0, context), await signal.slotWithClip(1, context, 1)];
       empty.play();
       empty.seek(0.5);
       idle.seek(0.5);
