@@ -23,10 +23,16 @@ case "$purpose" in
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 
+# dpkg-query fails for any package the package database has never heard of, as on a new
+# machine, yet still reports the others: its exit status says nothing about what is installed.
+installed_packages() {
+  { dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null || true; } \
+    | awk '$2 == "installed" { print $1 }'
+}
+
 missing_packages() {
   local installed
-  installed="$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null \
-    | awk '$2 == "installed" { print $1 }')"
+  installed="$(installed_packages "${packages[@]}")"
   for package in "${packages[@]}"; do
     grep -qx -- "$package" <<<"$installed" || echo "$package"
   done
@@ -38,8 +44,12 @@ missing_packages() {
 }
 
 install_missing_packages() {
-  local missing
-  mapfile -t missing < <(missing_packages)
+  local listed missing
+  # Taken in an assignment, not a process substitution, so a failing check stops the set-up
+  # instead of reading as "nothing is missing".
+  listed="$(missing_packages)"
+  mapfile -t missing <<<"$listed"
+  [[ -n "$listed" ]] || missing=()
   if ((${#missing[@]} == 0)); then
     return
   fi
