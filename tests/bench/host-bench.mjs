@@ -1,10 +1,12 @@
-// Prints how fast the host starts the page and hands a large clip to it. Not a test: figures only.
+// Prints how fast the host starts the page, next to a bare web view started the same way, and how
+// fast it hands a large clip to the page. Not a test: figures only.
 // Run inside a private desktop session, after a build:
 //   bash scripts/test-session.sh node tests/bench/host-bench.mjs
 import { execFileSync } from 'node:child_process';
 import { statSync } from 'node:fs';
 import path from 'node:path';
 import { startApp } from '../e2e/app-harness.js';
+import { buildDir } from '../support/repo-paths.js';
 import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
 
 const startRuns = 5;
@@ -15,11 +17,20 @@ const clipSeconds = 300;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(0)} ms`;
 
-async function measureStart() {
-  const app = await startApp({ label: 'bench-start' });
+const bareWebView = { program: path.join(buildDir, 'tests/tools/bare_web_view'), windowTitle: 'Bare web view' };
+
+/**
+ * Process spawn to the page's DOMContentLoaded. Module scripts run before it, so for Ondira it
+ * marks the board ready: the entry script has built the eight cards by then.
+ */
+async function measureStart(options) {
+  const app = await startApp({ label: 'bench-start', ...options });
   try {
-    // Module scripts run before DOMContentLoaded, so its start marks the page's script running.
-    const contentLoaded = await app.page.evaluate(() => performance.timing.domContentLoadedEventStart);
+    const { contentLoaded, cards } = await app.page.evaluate(() => ({
+      contentLoaded: performance.timing.domContentLoadedEventStart,
+      cards: document.querySelectorAll('[id^="slot-card-"]').length,
+    }));
+    if (!options.program && cards !== 8) throw new Error(`the board had ${cards} cards, not 8`);
     return contentLoaded - app.spawnedAt;
   } finally {
     await app.stop();
@@ -63,9 +74,17 @@ async function measureClip() {
   }
 }
 
-const starts = [];
-for (let run = 0; run < startRuns; run++) starts.push(await measureStart());
-console.log(`Start-up, spawn to the page's script running: median ${ms(median(starts))} (runs: ${starts.map(ms).join(', ')})`);
+// Alternating, so that whatever else the machine does weighs on both alike.
+const starts = { ondira: [], bare: [] };
+for (let run = 0; run < startRuns; run++) {
+  starts.ondira.push(await measureStart({}));
+  starts.bare.push(await measureStart(bareWebView));
+}
+const runsOf = (values) => values.map(ms).join(', ');
+console.log(`Start-up, process spawn to the page ready, median of ${startRuns} starts each, alternating:`);
+console.log(`  Ondira, board ready: ${ms(median(starts.ondira))} (runs: ${runsOf(starts.ondira)})`);
+console.log(`  bare web view, one-line page with a script: ${ms(median(starts.bare))} (runs: ${runsOf(starts.bare)})`);
+console.log(`  Ondira / bare: ${(median(starts.ondira) / median(starts.bare)).toFixed(2)} (target: at most 1.2)`);
 
 const { size, runs } = await measureClip();
 console.log(`Clip: ${(size / 1e6).toFixed(1)} MB MP3, ${clipSeconds} s`);

@@ -32,8 +32,9 @@ function freePort() {
 
 export class RunningApp {
   /** @param {import('node:child_process').ChildProcess} child */
-  constructor(child, label) {
+  constructor(child, label, windowTitle) {
     this.process = child;
+    this.windowTitle = windowTitle;
     /** Wall-clock time of the spawn, in the same epoch milliseconds as the page's timing. */
     this.spawnedAt = Date.now();
     this.label = label;
@@ -88,7 +89,7 @@ export class RunningApp {
 
   /** The id of the main window on the display. */
   async mainWindow() {
-    this.mainWindowId ??= await waitForWindow(this.pid, { namePattern: '^Ondira$' });
+    this.mainWindowId ??= await waitForWindow(this.pid, { namePattern: `^${this.windowTitle}$` });
     return this.mainWindowId;
   }
 
@@ -129,22 +130,25 @@ function fileNameOf(text) {
 }
 
 /**
- * Starts build/ondira with the given arguments and folder, waits for its page and its window.
- * Pass the test context to have the application stopped when the test ends; its output is then
- * kept under the test's name.
- * @param {{args?: string[], cwd?: string, label?: string, t?: import('node:test').TestContext}} options
+ * Starts build/ondira (or another web-view program, for comparison) with the given arguments and
+ * folder, waits for its page and its window. Pass the test context to have the application stopped
+ * when the test ends; its output is then kept under the test's name.
+ * @param {{args?: string[], cwd?: string, label?: string, t?: import('node:test').TestContext,
+ *   program?: string, windowTitle?: string}} options
  * @returns {Promise<RunningApp>}
  */
-export async function startApp({ args = [], cwd = repoRoot, t, label = t ? fileNameOf(t.name) : 'ondira' } = {}) {
+export async function startApp({
+  args = [], cwd = repoRoot, t, label = t ? fileNameOf(t.name) : 'ondira', program = appPath, windowTitle = 'Ondira',
+} = {}) {
   requireDisplay();
   const port = await freePort();
-  const child = spawn(appPath, args, {
+  const child = spawn(program, args, {
     cwd,
     env: { ...process.env, QTWEBENGINE_REMOTE_DEBUGGING: String(port) },
     detached: true,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
-  const app = new RunningApp(child, label);
+  const app = new RunningApp(child, label, windowTitle);
   t?.after(() => app.stop());
   try {
     await app.connect(port);
