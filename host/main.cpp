@@ -1,5 +1,6 @@
 #include "app_scheme.h"
 #include "byte_handoff.h"
+#include "command_line.h"
 #include "commands/command_dispatcher.h"
 #include "host_bridge.h"
 #include "main_window.h"
@@ -13,8 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+// The smallest output buffer that played without a dropout on a two-core machine kept busy while
+// 64 clips loaded; a slower machine can ask for more on the command line.
+constexpr int defaultAudioBufferFrames = 256;
 
 [[noreturn]] void failStartup(const QString &description)
 {
@@ -29,13 +35,66 @@ void disableSandboxWhenRoot()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+// Chromium reads its switches from this variable when the web engine starts. Ours go first: where
+// a user's own name the same switch, the later one, the user's, wins.
+void setChromiumSwitches(int audioBufferFrames)
+{
+    const QByteArray ours = "--audio-buffer-size=" + QByteArray::number(audioBufferFrames)
+        // The audio service in its own process is started only when the page makes its audio
+        // context, which then waits for it: most of the page's start-up time.
+        + " --disable-features=AudioServiceOutOfProcess";
+    const QByteArray users = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", users.isEmpty() ? ours : ours + ' ' + users);
+}
+
+// The toolkit keeps argc and argv for the application's lifetime, so their text lives here.
+class ArgumentVector
+{
+public:
+    explicit ArgumentVector(const QStringList &arguments)
+    {
+        for (const QString &argument : arguments)
+            m_text.push_back(argument.toLocal8Bit());
+        for (QByteArray &text : m_text)
+            m_pointers.push_back(text.data());
+        m_pointers.push_back(nullptr);
+        count = int(m_text.size());
+    }
+
+    int count = 0;
+    char **values() { return m_pointers.data(); }
+
+private:
+    std::vector<QByteArray> m_text;
+    std::vector<char *> m_pointers;
+};
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
+    const CommandLine commandLine = parseCommandLine(argumentsOf(argc, argv));
+    if (!commandLine.error.isEmpty()) {
+        std::fprintf(stderr, "ondira: %s\nTry 'ondira --help' for more information.\n", qPrintable(commandLine.error));
+        return 2;
+    }
+    if (commandLine.showHelp) {
+        std::fputs(qPrintable(usageText(defaultAudioBufferFrames)), stdout);
+        return EXIT_SUCCESS;
+    }
+    setChromiumSwitches(commandLine.audioBufferFrames.value_or(defaultAudioBufferFrames));
     disableSandboxWhenRoot();
     AppScheme::registerScheme();
-    QApplication app(argc, argv);
+    ArgumentVector toolkitArguments(commandLine.passedOn);
+    QApplication app(toolkitArguments.count, toolkitArguments.values());
     app.setApplicationName(QStringLiteral("Ondira"));
     app.setDesktopFileName(QStringLiteral("app.ondira.Ondira"));
     app.setWindowIcon(QIcon(QStringLiteral(":/host/app-icon.png")));

@@ -85,6 +85,7 @@ describe('the page calls the host commands', () => {
 describe('get_startup_file finds the project named on the command line', () => {
   const cases = [
     { args: ['a.txt', 'b.ond', 'c.ond'], answer: 'b.ond' },
+    { args: ['--audio-buffer-frames', '512', 'c.ond'], answer: 'c.ond' },
     { args: [], answer: null },
   ];
   for (const { args, answer } of cases) {

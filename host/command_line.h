@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Ondira's own command-line options, read before the toolkit starts so that --help needs no display.
+struct CommandLine
+{
+    bool showHelp = false;
+    std::optional<int> audioBufferFrames;
+    // Set when an option of ours is malformed; the application then does not start.
+    QString error;
+    // The program name and every argument that is not one of ours, in their order: the toolkit and
+    // the project lookup see only these.
+    QStringList passedOn;
+};
+
+constexpr int minAudioBufferFrames = 128;
+constexpr int maxAudioBufferFrames = 8192;
+
+CommandLine parseCommandLine(const QStringList &arguments);
+QString usageText(int defaultAudioBufferFrames);

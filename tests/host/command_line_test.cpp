@@ -1,0 +1,71 @@
+#include "command_line.h"
+
+#include <QtTest>
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ourOptionsAreTakenOutAndTheRestPassedOn_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("bufferFrames");  // 0: not given
+        QTest::addColumn<bool>("showHelp");
+        QTest::addColumn<QStringList>("passedOn");
+
+        const QString program = QStringLiteral("ondira");
+        QTest::newRow("nothing") << QStringList{program} << 0 << false << QStringList{program};
+        QTest::newRow("a project") << QStringList{program, "show.ond"} << 0 << false << QStringList{program, "show.ond"};
+        QTest::newRow("buffer, then project") << QStringList{program, "--audio-buffer-frames", "512", "show.ond"} << 512
+                                              << false << QStringList{program, "show.ond"};
+        QTest::newRow("project, then buffer with =") << QStringList{program, "show.ond", "--audio-buffer-frames=128"} << 128
+                                                     << false << QStringList{program, "show.ond"};
+        QTest::newRow("the largest buffer") << QStringList{program, "--audio-buffer-frames=8192"} << 8192 << false
+                                            << QStringList{program};
+        QTest::newRow("help") << QStringList{program, "--help"} << 0 << true << QStringList{program};
+        QTest::newRow("short help among others") << QStringList{program, "a.ond", "-h"} << 0 << true << QStringList{program, "a.ond"};
+        QTest::newRow("others' options stay") << QStringList{program, "-platform", "xcb", "--webEngineArgs"} << 0 << false
+                                              << QStringList{program, "-platform", "xcb", "--webEngineArgs"};
+    }
+
+    void ourOptionsAreTakenOutAndTheRestPassedOn()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, bufferFrames);
+        QFETCH(bool, showHelp);
+        QFETCH(QStringList, passedOn);
+
+        const CommandLine commandLine = parseCommandLine(arguments);
+        QCOMPARE(commandLine.error, QString());
+        QCOMPARE(commandLine.audioBufferFrames.value_or(0), bufferFrames);
+        QCOMPARE(commandLine.showHelp, showHelp);
+        QCOMPARE(commandLine.passedOn, passedOn);
+    }
+
+    void aBadBufferSizeIsAnErrorThatSaysWhy_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+
+        const QString expected = QStringLiteral("--audio-buffer-frames needs a whole number of frames from 128 to 8192, not %1");
+        QTest::newRow("no value") << QStringList{"ondira", "--audio-buffer-frames"} << expected.arg("nothing");
+        QTest::newRow("a project for a value") << QStringList{"ondira", "--audio-buffer-frames", "show.ond"}
+                                               << expected.arg("\"show.ond\"");
+        QTest::newRow("empty with =") << QStringList{"ondira", "--audio-buffer-frames="} << expected.arg("\"\"");
+        QTest::newRow("too small") << QStringList{"ondira", "--audio-buffer-frames=127"} << expected.arg("\"127\"");
+        QTest::newRow("too large") << QStringList{"ondira", "--audio-buffer-frames", "8193"} << expected.arg("\"8193\"");
+        QTest::newRow("a fraction") << QStringList{"ondira", "--audio-buffer-frames", "256.5"} << expected.arg("\"256.5\"");
+    }
+
+    void aBadBufferSizeIsAnErrorThatSaysWhy()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+
+        QCOMPARE(parseCommandLine(arguments).error, error);
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "command_line_test.moc"
