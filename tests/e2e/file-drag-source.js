@@ -20,10 +20,12 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
  */
 export async function startDragSource(t, paths) {
   const source = spawn(path.join(buildDir, 'tests/tools/file_drag_source'), [sourcePosition.x, sourcePosition.y, ...paths].map(String), { stdio: 'ignore' });
+  // Watched from the start: a drag can end, and the source with it, before the release is reported.
+  const exited = once(source, 'exit');
   t.after(() => source.exitCode === null && source.kill());
   const window = await waitForWindow(source.pid);
   const { x, y, width, height } = await windowGeometry(window);
-  return { process: source, centre: { x: x + width / 2, y: y + height / 2 } };
+  return { exited, centre: { x: x + width / 2, y: y + height / 2 } };
 }
 
 /**
@@ -39,5 +41,5 @@ export async function dragAlong(source, points) {
     await pause(stepPauseMs);
   }
   await releaseMouse();
-  await once(source.process, 'exit');
+  await source.exited;
 }
