@@ -4,11 +4,10 @@
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startApp } from '../e2e/app-harness.js';
-import { clickAt, focusWindow, pressKeys, pressKeysPaced } from '../e2e/desktop.js';
-import { centreOf } from '../e2e/page-geometry.js';
-import { sampleRate, startTimedRecording } from '../e2e/sound-probe.js';
+import { focusWindow, pressKeys, pressKeysPaced } from '../e2e/desktop.js';
 import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
+import { bindKeyToSlot, measureSoundOnset, ms, percentile, recordKeyDowns } from './key-to-sound.js';
 
 const slotCount = 64;
 const clipSeconds = 1;
@@ -20,16 +19,8 @@ const presses = 200;
 const pressIntervalMs = 50;
 const frameWindowMs = 3000;
 const onsetPresses = 10;
-const silenceBeforePressMs = 400;
-const soundAfterPressMs = 400;
-// The clip peaks at -6 dBFS; its first samples pass -20 dBFS within a tenth of a millisecond.
-const onsetThreshold = 0.1 * 32768;
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const sorted = (values) => [...values].sort((a, b) => a - b);
-/** Nearest-rank percentile. */
-const percentile = (values, p) => sorted(values)[Math.max(0, Math.ceil((p / 100) * values.length) - 1)];
-const ms = (value, digits = 2) => `${value.toFixed(digits)} ms`;
 const spread = (values, digits) => `median ${ms(percentile(values, 50), digits)}, p99 ${ms(percentile(values, 99), digits)}`;
 
 /** Clicks the add-slot card until the board has `count` slots, then loads the clip into every slot. */
@@ -43,22 +34,13 @@ async function fillBoard(page, count, clip) {
   }, count, clip);
 }
 
-async function bindKeyToSlot(app, id, key) {
-  const { inWindow } = await centreOf(app, `#slot-key-${id}`);
-  await clickAt(await app.mainWindow(), inWindow.x, inWindow.y);
-  await pressKeys(key);
-  await app.page.waitForFunction((slotId) => document.getElementById(`slot-key-${slotId}`).textContent !== '...', {}, id);
-}
-
 /**
  * Times every key-down against the source start it causes, both on the page's clock: the
- * event's time stamp, taken when the input reached the page, and the start call. Keeps every
- * key-down's time stamp too.
+ * event's time stamp, taken when the input reached the page, and the start call.
  */
 function watchKeyToStart(page) {
   return page.evaluate(() => {
     const delays = [];
-    const keyDowns = [];
     let keyDownAt = null;
     const start = AudioBufferSourceNode.prototype.start;
     AudioBufferSourceNode.prototype.start = function startTimed(...args) {
@@ -66,16 +48,13 @@ function watchKeyToStart(page) {
       keyDownAt = null;
       return start.apply(this, args);
     };
-    window.addEventListener('keydown', (event) => {
-      keyDownAt = event.timeStamp;
-      keyDowns.push({ code: event.code, at: event.timeStamp });
-    }, { capture: true });
+    window.addEventListener('keydown', (event) => { keyDownAt = event.timeStamp; }, { capture: true });
     window.keyToStartDelays = delays;
-    window.keyDowns = keyDowns;
   });
 }
 
 async function measureKeyToStart(page) {
+  await recordKeyDowns(page);
   await watchKeyToStart(page);
   await pressKeysPaced(pressIntervalMs, ...Array(presses).fill(boundKey));
   await page.waitForFunction((wanted) => window.keyToStartDelays.length >= wanted, { timeout: 10000 }, presses);
@@ -129,80 +108,6 @@ async function measureMeterLoop(app) {
   return { idle, playing };
 }
 
-/**
- * Places recorded samples on this process's clock. A block can arrive late but never before its
- * samples were rendered, so the earliest arrival relative to its sample count is the closest bound.
- */
-function sampleClock(arrivals) {
-  const origin = Math.min(...arrivals.map(({ at, samplesSoFar }) => at - (samplesSoFar * 1000) / sampleRate));
-  return {
-    timeOf: (index) => origin + (index * 1000) / sampleRate,
-    indexAt: (time) => Math.max(0, Math.round(((time - origin) * sampleRate) / 1000)),
-  };
-}
-
-function firstSampleAbove(samples, from, threshold) {
-  for (let index = from; index < samples.length; index++) {
-    if (Math.abs(samples[index]) > threshold) return index;
-  }
-  return -1;
-}
-
-/**
- * How far the page's clock is ahead of this process's, from the quickest of a few round trips;
- * off by at most half that round trip.
- */
-async function pageClockOffset(page) {
-  let best = { roundTrip: Infinity, offset: 0 };
-  for (let trip = 0; trip < 20; trip++) {
-    const sent = performance.now();
-    const pageNow = await page.evaluate(() => performance.now());
-    const received = performance.now();
-    if (received - sent < best.roundTrip) best = { roundTrip: received - sent, offset: pageNow - (sent + received) / 2 };
-  }
-  return best;
-}
-
-/** The page's time stamps of the bound key's presses after the first `skip` key-downs, on this process's clock. */
-async function boundKeyDowns(page, skip, offset) {
-  const keyDowns = await page.evaluate((from) => window.keyDowns.slice(from), skip);
-  return keyDowns.filter(({ code }) => code === `Key${boundKey.toUpperCase()}`).map(({ at }) => at - offset);
-}
-
-/** Presses the key after a silence, each time, while the sink's output is recorded throughout. */
-async function measureSoundOnset(page) {
-  const clockOffset = await pageClockOffset(page);
-  const keyDownsBefore = await page.evaluate(() => window.keyDowns.length);
-  const recording = startTimedRecording();
-  const pressed = [];
-  for (let press = 0; press < onsetPresses; press++) {
-    await pressKeys('Escape');
-    await pause(silenceBeforePressMs);
-    const before = performance.now();
-    await pressKeys(boundKey);
-    pressed.push({ at: before, xdotoolMs: performance.now() - before });
-    await pause(soundAfterPressMs);
-  }
-  await pressKeys('Escape');
-  const { samples, arrivals } = await recording.stop();
-  const clock = sampleClock(arrivals);
-  const keyDowns = await boundKeyDowns(page, keyDownsBefore, clockOffset.offset);
-  if (keyDowns.length !== pressed.length) throw new Error(`${pressed.length} presses sent, ${keyDowns.length} reached the page`);
-  // A little before the press too, so an alignment that runs early shows as a negative delay.
-  const onsets = pressed.map(({ at }) => {
-    const onset = firstSampleAbove(samples, clock.indexAt(at - 50), onsetThreshold);
-    if (onset < 0) throw new Error('A press was not heard');
-    return clock.timeOf(onset);
-  });
-  return {
-    fromXdotool: onsets.map((onset, index) => onset - pressed[index].at),
-    fromKeyDown: onsets.map((onset, index) => onset - keyDowns[index]),
-    inputDelivery: keyDowns.map((keyDown, index) => keyDown - pressed[index].at),
-    xdotoolMs: pressed.map((press) => press.xdotoolMs),
-    clockRoundTrip: clockOffset.roundTrip,
-  };
-}
-
 const folder = makeTempFolder('ondira-bench-');
 const app = await startApp({ label: 'bench-board' });
 try {
@@ -223,7 +128,7 @@ try {
   printFrames('one slot playing', frames.playing);
   console.log('  callback: the loop\'s own script time; the style and layout its writes cause run after it and are in the main-thread figures');
 
-  const onset = await measureSoundOnset(app.page);
+  const onset = await measureSoundOnset(app.page, boundKey, onsetPresses);
   const listed = (values) => values.map((value) => value.toFixed(1)).join(', ');
   console.log(`Sound onset after a real key press, ${onsetPresses} presses after a silence each:`);
   console.log(`  xdotool started to first sound: median ${ms(percentile(onset.fromXdotool, 50), 1)} (${listed(onset.fromXdotool)})`);

@@ -1,0 +1,112 @@
+// Times a real key press to the first sound in the null sink, shared by the benchmarks. The
+// recording is placed on this process's clock by its blocks' arrival, the page's key-downs by
+// DevTools round trips.
+import { clickAt, pressKeys } from '../e2e/desktop.js';
+import { centreOf } from '../e2e/page-geometry.js';
+import { sampleRate, startTimedRecording } from '../e2e/sound-probe.js';
+
+const silenceBeforePressMs = 400;
+const soundAfterPressMs = 400;
+// Test clips peak at -6 dBFS; their first samples pass -20 dBFS within a tenth of a millisecond.
+const onsetThreshold = 0.1 * 32768;
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const sorted = (values) => [...values].sort((a, b) => a - b);
+/** Nearest-rank percentile. */
+export const percentile = (values, p) => sorted(values)[Math.max(0, Math.ceil((p / 100) * values.length) - 1)];
+export const ms = (value, digits = 2) => `${value.toFixed(digits)} ms`;
+
+/** Binds `key` to slot `id` as a user does: a click on the card's key badge, then the key. */
+export async function bindKeyToSlot(app, id, key) {
+  const { inWindow } = await centreOf(app, `#slot-key-${id}`);
+  await clickAt(await app.mainWindow(), inWindow.x, inWindow.y);
+  await pressKeys(key);
+  await app.page.waitForFunction((slotId) => document.getElementById(`slot-key-${slotId}`).textContent !== '...', {}, id);
+}
+
+/** Keeps the code and time stamp of every key-down that reaches the page, in `window.keyDowns`. */
+export function recordKeyDowns(page) {
+  return page.evaluate(() => {
+    window.keyDowns = [];
+    window.addEventListener('keydown', (event) => {
+      window.keyDowns.push({ code: event.code, at: event.timeStamp });
+    }, { capture: true });
+  });
+}
+
+/**
+ * Places recorded samples on this process's clock. A block can arrive late but never before its
+ * samples were rendered, so the earliest arrival relative to its sample count is the closest bound.
+ */
+function sampleClock(arrivals) {
+  const origin = Math.min(...arrivals.map(({ at, samplesSoFar }) => at - (samplesSoFar * 1000) / sampleRate));
+  return {
+    timeOf: (index) => origin + (index * 1000) / sampleRate,
+    indexAt: (time) => Math.max(0, Math.round(((time - origin) * sampleRate) / 1000)),
+  };
+}
+
+function firstSampleAbove(samples, from, threshold) {
+  for (let index = from; index < samples.length; index++) {
+    if (Math.abs(samples[index]) > threshold) return index;
+  }
+  return -1;
+}
+
+/**
+ * How far the page's clock is ahead of this process's, from the quickest of a few round trips;
+ * off by at most half that round trip.
+ */
+async function pageClockOffset(page) {
+  let best = { roundTrip: Infinity, offset: 0 };
+  for (let trip = 0; trip < 20; trip++) {
+    const sent = performance.now();
+    const pageNow = await page.evaluate(() => performance.now());
+    const received = performance.now();
+    if (received - sent < best.roundTrip) best = { roundTrip: received - sent, offset: pageNow - (sent + received) / 2 };
+  }
+  return best;
+}
+
+/** The page's time stamps of `key`'s presses after the first `skip` key-downs, on this process's clock. */
+async function keyDownsOf(page, key, skip, offset) {
+  const keyDowns = await page.evaluate((from) => window.keyDowns.slice(from), skip);
+  return keyDowns.filter(({ code }) => code === `Key${key.toUpperCase()}`).map(({ at }) => at - offset);
+}
+
+/**
+ * Presses `key` `presses` times, each after a silence, while the sink's output is recorded
+ * throughout. Needs `recordKeyDowns` first. All figures in milliseconds, one per press.
+ */
+export async function measureSoundOnset(page, key, presses) {
+  const clockOffset = await pageClockOffset(page);
+  const keyDownsBefore = await page.evaluate(() => window.keyDowns.length);
+  const recording = startTimedRecording();
+  const pressed = [];
+  for (let press = 0; press < presses; press++) {
+    await pressKeys('Escape');
+    await pause(silenceBeforePressMs);
+    const before = performance.now();
+    await pressKeys(key);
+    pressed.push({ at: before, xdotoolMs: performance.now() - before });
+    await pause(soundAfterPressMs);
+  }
+  await pressKeys('Escape');
+  const { samples, arrivals } = await recording.stop();
+  const clock = sampleClock(arrivals);
+  const keyDowns = await keyDownsOf(page, key, keyDownsBefore, clockOffset.offset);
+  if (keyDowns.length !== pressed.length) throw new Error(`${pressed.length} presses sent, ${keyDowns.length} reached the page`);
+  // A little before the press too, so an alignment that runs early shows as a negative delay.
+  const onsets = pressed.map(({ at }) => {
+    const onset = firstSampleAbove(samples, clock.indexAt(at - 50), onsetThreshold);
+    if (onset < 0) throw new Error('A press was not heard');
+    return clock.timeOf(onset);
+  });
+  return {
+    fromXdotool: onsets.map((onset, index) => onset - pressed[index].at),
+    fromKeyDown: onsets.map((onset, index) => onset - keyDowns[index]),
+    inputDelivery: keyDowns.map((keyDown, index) => keyDown - pressed[index].at),
+    xdotoolMs: pressed.map((press) => press.xdotoolMs),
+    clockRoundTrip: clockOffset.roundTrip,
+  };
+}
