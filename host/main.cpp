@@ -18,9 +18,10 @@
 
 namespace {
 
-// The smallest output buffer that played without a dropout on a two-core machine kept busy while
-// 64 clips loaded; a slower machine can ask for more on the command line.
-constexpr int defaultAudioBufferFrames = 256;
+// The smallest output buffer that plays a steady tone without a dropout on an idle two-core
+// machine. The web engine's audio threads get no real-time priority here, so smaller buffers
+// drop out even then; a busy machine can ask for more on the command line.
+constexpr int defaultAudioBufferFrames = 512;
 
 [[noreturn]] void failStartup(const QString &description)
 {

@@ -51,9 +51,13 @@ function countDiscontinuities(samples, frequency) {
   return { count, seconds: (to - from) / sampleRate };
 }
 
-/** Keeps every core busy at a lower priority than the application, as other work on the machine would. */
+/**
+ * Keeps every core busy at a lower priority than the application, as other work on the machine
+ * would. Each loop also ends by itself once this process has gone, however it ended.
+ */
 function loadEveryCore() {
-  const workers = os.cpus().map(() => spawn('nice', ['-n', '10', 'sh', '-c', 'while :; do :; done'], { stdio: 'ignore' }));
+  const whileBenchRuns = `while kill -0 ${process.pid} 2>/dev/null; do :; done`;
+  const workers = os.cpus().map(() => spawn('nice', ['-n', '10', 'sh', '-c', whileBenchRuns], { stdio: 'ignore' }));
   return () => workers.forEach((worker) => worker.kill('SIGKILL'));
 }
 
@@ -118,7 +122,7 @@ async function measureBufferSize(frames, tone, clip) {
     await prepareBoard(app, tone);
     const onset = await measureSoundOnset(app.page, key, onsetPresses);
     const dropouts = await measureDropouts(app, clip);
-    return { onset: onset.fromKeyDown, dropouts };
+    return { onset: onset.fromKeyDown, unheard: onset.unheard, dropouts };
   } finally {
     await app.stop();
   }
@@ -131,24 +135,26 @@ try {
   const clip = path.join(folder, 'clip.mp3');
   execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'sine=frequency=330:duration=5', '-ac', '2', '-c:a', 'libmp3lame', clip]);
 
-  const results = Object.fromEntries(bufferSizes.map((frames) => [frames, { onsets: [], dropouts: [] }]));
+  const results = Object.fromEntries(bufferSizes.map((frames) => [frames, { onsets: [], unheard: 0, dropouts: [] }]));
   for (let round = 0; round < rounds; round++) {
     for (const frames of bufferSizes) {
-      const { onset, dropouts } = await measureBufferSize(frames, tone, clip);
+      const { onset, unheard, dropouts } = await measureBufferSize(frames, tone, clip);
       results[frames].onsets.push(...onset);
+      results[frames].unheard += unheard;
       results[frames].dropouts.push(dropouts);
       console.log(`round ${round + 1}, ${frames} frames: key-down to sound median ${ms(percentile(onset, 50), 1)}; `
         + `${dropouts.count} discontinuities in ${dropouts.seconds.toFixed(1)} s of tone (${dropouts.loadRounds} rounds of ${loadingSlots} clip loads)`);
     }
   }
   console.log(`\nSound server threads: ${soundServerScheduling()}; busy load: one 'nice 10' loop per core (${os.cpus().length})`);
-  console.log('| buffer (frames) | key-down to sound, median | p95 | discontinuities (per run) |');
-  console.log('|---|---|---|---|');
+  console.log('| buffer (frames) | key-down to sound, median | p95 | presses not heard | discontinuities (per run) |');
+  console.log('|---|---|---|---|---|');
   for (const frames of bufferSizes) {
-    const { onsets, dropouts } = results[frames];
-    console.log(`| ${frames} | ${ms(percentile(onsets, 50), 1)} | ${ms(percentile(onsets, 95), 1)} | ${dropouts.map((run) => run.count).join(', ')} |`);
+    const { onsets, unheard, dropouts } = results[frames];
+    console.log(`| ${frames} | ${ms(percentile(onsets, 50), 1)} | ${ms(percentile(onsets, 95), 1)} | ${unheard} | ${dropouts.map((run) => run.count).join(', ')} |`);
   }
-  console.log(`Key-down to sound: ${onsetPresses} presses a run, each after a silence; first sample above -20 dBFS in the null sink.`);
+  console.log(`Key-down to sound: ${onsetPresses} presses a run, each after a silence; first sample above -20 dBFS in the null sink`);
+  console.log('before the next press; a press not heard by then counts apart.');
   console.log(`Discontinuities: a ${toneFrequency} Hz looping tone played for ${toneSeconds} s through slot 1 while ${loadingSlots} other slots`);
   console.log('load a 5 s MP3 over and over; a sample that misses the sine its two predecessors predict by more than 1 % of');
   console.log('the amplitude marks one (jumps within 50 ms count once). Gaps, clicks and repeated blocks all show so.');

@@ -130,7 +130,7 @@ try {
 
   const onset = await measureSoundOnset(app.page, boundKey, onsetPresses);
   const listed = (values) => values.map((value) => value.toFixed(1)).join(', ');
-  console.log(`Sound onset after a real key press, ${onsetPresses} presses after a silence each:`);
+  console.log(`Sound onset after a real key press, ${onsetPresses} presses after a silence each (${onset.unheard} not heard before the next):`);
   console.log(`  xdotool started to first sound: median ${ms(percentile(onset.fromXdotool, 50), 1)} (${listed(onset.fromXdotool)})`);
   console.log(`  of which xdotool started to key-down in the page: median ${ms(percentile(onset.inputDelivery, 50), 1)} (xdotool's whole run: median ${ms(percentile(onset.xdotoolMs, 50), 1)})`);
   console.log(`  and key-down in the page to first sound: median ${ms(percentile(onset.fromKeyDown, 50), 1)} (${listed(onset.fromKeyDown)})`);

@@ -76,7 +76,8 @@ async function keyDownsOf(page, key, skip, offset) {
 
 /**
  * Presses `key` `presses` times, each after a silence, while the sink's output is recorded
- * throughout. Needs `recordKeyDowns` first. All figures in milliseconds, one per press.
+ * throughout. Needs `recordKeyDowns` first. Figures in milliseconds, one per press heard before
+ * the next; `unheard` counts the others.
  */
 export async function measureSoundOnset(page, key, presses) {
   const clockOffset = await pageClockOffset(page);
@@ -96,17 +97,19 @@ export async function measureSoundOnset(page, key, presses) {
   const clock = sampleClock(arrivals);
   const keyDowns = await keyDownsOf(page, key, keyDownsBefore, clockOffset.offset);
   if (keyDowns.length !== pressed.length) throw new Error(`${pressed.length} presses sent, ${keyDowns.length} reached the page`);
-  // A little before the press too, so an alignment that runs early shows as a negative delay.
-  const onsets = pressed.map(({ at }) => {
+  // A little before the press too, so an alignment that runs early shows as a negative delay;
+  // a sound that only comes with the next press was not this press's.
+  const heard = pressed.map(({ at }, index) => {
     const onset = firstSampleAbove(samples, clock.indexAt(at - 50), onsetThreshold);
-    if (onset < 0) throw new Error('A press was not heard');
-    return clock.timeOf(onset);
-  });
+    const nextPress = pressed[index + 1]?.at ?? Infinity;
+    return onset >= 0 && clock.timeOf(onset) < nextPress ? { index, onset: clock.timeOf(onset) } : null;
+  }).filter((press) => press !== null);
   return {
-    fromXdotool: onsets.map((onset, index) => onset - pressed[index].at),
-    fromKeyDown: onsets.map((onset, index) => onset - keyDowns[index]),
+    fromXdotool: heard.map(({ index, onset }) => onset - pressed[index].at),
+    fromKeyDown: heard.map(({ index, onset }) => onset - keyDowns[index]),
     inputDelivery: keyDowns.map((keyDown, index) => keyDown - pressed[index].at),
     xdotoolMs: pressed.map((press) => press.xdotoolMs),
+    unheard: pressed.length - heard.length,
     clockRoundTrip: clockOffset.roundTrip,
   };
 }

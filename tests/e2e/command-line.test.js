@@ -27,8 +27,8 @@ describe('help and malformed options answer at once, without a display', () => {
 
 describe('the audio output buffer is the size asked for', () => {
   const cases = [
-    { args: [], frames: 256 },
-    { args: ['--audio-buffer-frames', '512'], frames: 512 },
+    { args: [], frames: 512 },
+    { args: ['--audio-buffer-frames', '256'], frames: 256 },
     { args: ['--audio-buffer-frames=128'], frames: 128 },
   ];
   for (const { args, frames } of cases) {
