@@ -1,0 +1,59 @@
+// The emitter holds no page state, so it is checked straight from the module.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import { Emitter } from '../../engine/emitter.js';
+
+/** An emitter and a log of what its listeners heard, as [listener, event, payload]. */
+function emitterWithLog() {
+  const emitter = new Emitter();
+  const heard = [];
+  const listener = (name, event) => (payload) => heard.push([name, event, payload]);
+  return { emitter, heard, listener };
+}
+
+describe('the emitter', () => {
+  test('tells the listeners of an event only, in the order they subscribed', () => {
+    const { emitter, heard, listener } = emitterWithLog();
+    emitter.on('started', listener('a', 'started'));
+    emitter.on('stopped', listener('b', 'stopped'));
+    emitter.on('started', listener('c', 'started'));
+    emitter.emit('started', 1);
+    assert.deepEqual(heard, [['a', 'started', 1], ['c', 'started', 1]]);
+  });
+
+  test('unsubscribes exactly the subscription whose function is called, once', () => {
+    const { emitter, heard, listener } = emitterWithLog();
+    const same = listener('same', 'key');
+    const first = emitter.on('key', same);
+    emitter.on('key', same);
+    first();
+    first();
+    emitter.emit('key');
+    assert.deepEqual(heard, [['same', 'key', undefined]]);
+    assert.equal(emitter.listenerCount(), 1);
+  });
+
+  test('an event being told reaches the listeners it began with', () => {
+    const { emitter, heard, listener } = emitterWithLog();
+    let unsubscribeLater;
+    emitter.on('region', () => {
+      unsubscribeLater();
+      emitter.on('region', listener('added', 'region'));
+    });
+    unsubscribeLater = emitter.on('region', listener('later', 'region'));
+    emitter.emit('region', 'first');
+    emitter.emit('region', 'second');
+    assert.deepEqual(heard, [['later', 'region', 'first'], ['added', 'region', 'second']]);
+  });
+
+  test('clear drops every listener', () => {
+    const { emitter, heard, listener } = emitterWithLog();
+    emitter.on('a', listener('a', 'a'));
+    emitter.on('b', listener('b', 'b'));
+    assert.equal(emitter.listenerCount(), 2);
+    emitter.clear();
+    emitter.emit('a');
+    emitter.emit('b');
+    assert.deepEqual([heard, emitter.listenerCount()], [[], 0]);
+  });
+});
