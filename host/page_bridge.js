@@ -1,7 +1,8 @@
 // The page's calling object, `host`, injected before any page script runs:
 //   host.invoke(command, args) -> Promise of the command's answer; rejects with its error text.
-//   host.listen(event, handler) -> Promise that resolves once the subscription is in place;
-//                                  handler(payload) runs for every such host event.
+//   host.listen(event, handler) -> Promise that resolves, once the subscription is in place, with
+//                                  a function that ends it; handler(payload) runs for every such
+//                                  host event until then.
 // Calls made before the web channel is up wait for it; none is lost.
 (function installHost() {
   'use strict';
@@ -38,7 +39,7 @@
       bridge.answeredBytes.connect((callId, url) => settle(callId, (call) => fetchBytes(url).then(call.resolve, call.reject)));
       bridge.failed.connect((callId, error) => settle(callId, (call) => call.reject(error)));
       bridge.hostEvent.connect((name, payload) => {
-        for (const handler of listeners.get(name) || []) handler(payload);
+        for (const handler of [...(listeners.get(name) || [])]) handler(payload);
       });
       resolve(bridge);
     });
@@ -54,8 +55,13 @@
 
   async function listen(event, handler) {
     await bridgeReady;
-    if (!listeners.has(event)) listeners.set(event, []);
-    listeners.get(event).push(handler);
+    if (!listeners.has(event)) listeners.set(event, new Set());
+    // A handler of its own, so the same function subscribed twice is also ended one at a time.
+    const subscription = (payload) => handler(payload);
+    listeners.get(event).add(subscription);
+    return () => {
+      listeners.get(event).delete(subscription);
+    };
   }
 
   Object.defineProperty(window, 'host', { value: Object.freeze({ invoke, listen }), enumerable: true });

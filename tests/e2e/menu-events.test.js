@@ -25,3 +25,18 @@ for (const { menu, item, event } of cases) {
     assert.deepEqual(await app.page.evaluate(() => window.heardHostEvents), [[event, null]]);
   });
 }
+
+test('a subscription that was ended hears no more host events', async (t) => {
+  const app = await startApp({ t });
+  await app.page.evaluate(async () => {
+    window.heardHostEvents = [];
+    const endSubscription = await host.listen('request-save', () => window.heardHostEvents.push('ended'));
+    await host.listen('request-save', () => window.heardHostEvents.push('kept'));
+    endSubscription();
+  });
+
+  await chooseMenuItem(app, 'File', 'Save Project (.ond)');
+
+  await app.page.waitForFunction(() => window.heardHostEvents.length > 0);
+  assert.deepEqual(await app.page.evaluate(() => window.heardHostEvents), ['kept']);
+});
