@@ -1,15 +1,11 @@
 // @ts-check
-import { cardElement } from '../ui/board/card-elements.js';
-import { formatTime } from '../ui/board/format.js';
-import { updateSlotDurationUi } from '../ui/board/slot-duration.js';
-import { dialogHooks } from './dialog-hooks.js';
-import { isDialogSlot } from './slots.js';
+// Clip loading: the host's quick duration first, then the whole file read and decoded.
 
 /** @typedef {import('./sound-slot.js').SoundSlot} SoundSlot */
 
 /**
  * The latest load asked for, per slot. Loads into one slot can overlap; only the latest may
- * touch the slot or its card once it has waited, so a slow earlier load never overwrites it.
+ * change the slot once it has waited, so a slow earlier load never overwrites it.
  * @type {WeakMap<SoundSlot, object>}
  */
 const latestLoads = new WeakMap();
@@ -23,33 +19,21 @@ export function fileNameOf(path) {
 }
 
 /**
+ * A new clip starts without a region, and its name shows before the host has done anything.
  * @param {SoundSlot} slot
  * @param {string} path
  */
-function showFile(slot, path) {
+function startLoading(slot, path) {
   slot.filePath = path;
   slot.fileName = fileNameOf(path);
-  for (const prefix of ['slot-name', 'slot-name-mini']) {
-    const label = cardElement(prefix, slot.id);
-    if (label) label.textContent = slot.fileName;
-  }
+  slot.regionStart = null;
+  slot.regionEnd = null;
+  slot.events.emit('clip-loading');
 }
 
 /**
- * @param {SoundSlot} slot
- * @param {number} max
- */
-function enableSeekSlider(slot, max) {
-  const seekSlider = cardElement('slot-seek', slot.id);
-  if (!seekSlider) return;
-  seekSlider.max = String(max);
-  seekSlider.disabled = false;
-  seekSlider.step = '0.01';
-}
-
-/**
- * Asks the host for the duration from the file's headers, so the card shows the clip's length
- * long before the whole file is read and decoded.
+ * Asks the host for the duration from the file's headers, so the clip's length can show long
+ * before the whole file is read and decoded.
  * @param {SoundSlot} slot
  * @param {string} path
  * @param {() => boolean} isLatest
@@ -63,54 +47,34 @@ async function showQuickDuration(slot, path, isLatest) {
     return;
   }
   console.info(`Slot ${slot.id}: Quick Duration: ${duration}`);
-  if (!isLatest()) return;
-  const totalLabel = cardElement('slot-time-total', slot.id);
-  if (totalLabel) totalLabel.textContent = formatTime(duration);
-  enableSeekSlider(slot, duration);
-  const seekSlider = cardElement('slot-seek', slot.id);
-  if (seekSlider) seekSlider.value = '0';
+  if (isLatest()) slot.events.emit('clip-duration', duration);
 }
 
 /**
  * The decoder takes over the bytes' memory, and must get exactly the file's bytes.
- * @param {Uint8Array} bytes
+ * @param {Uint8Array<ArrayBuffer>} bytes
  */
 function ownBuffer(bytes) {
   const { buffer, byteOffset, byteLength } = bytes;
   return byteOffset === 0 && byteLength === buffer.byteLength ? buffer : buffer.slice(byteOffset, byteOffset + byteLength);
 }
 
-/** @param {SoundSlot} slot */
-function showDecodedClip(slot) {
-  const buffer = /** @type {AudioBuffer} */ (slot.buffer);
-  enableSeekSlider(slot, buffer.duration);
-  const elapsed = cardElement('slot-time-elapsed', slot.id);
-  if (elapsed) elapsed.textContent = '0:00';
-  updateSlotDurationUi(slot);
-  if (isDialogSlot(slot)) {
-    dialogHooks.updateWaveformSelectionLabel();
-    dialogHooks.drawWaveform();
-    dialogHooks.updateWaveformScrollUi();
-  }
-}
-
 /**
  * A failed load leaves an empty slot under the new name, so it can never play the previous
- * clip while the card names the new file.
+ * clip while it names the new file.
  * @param {SoundSlot} slot
+ * @param {unknown} error
  */
-function dropClip(slot) {
+function dropClip(slot, error) {
   slot.stop();
   slot.buffer = null;
-  updateSlotDurationUi(slot);
-  const seekSlider = cardElement('slot-seek', slot.id);
-  if (seekSlider) seekSlider.disabled = true;
+  slot.events.emit('clip-failed', error);
 }
 
 /**
- * Puts the clip at `path` into the slot: stops it, names the file at once, shows the quick
- * duration, then reads and decodes the whole file. Failures are reported to the user here and
- * never passed to the caller.
+ * Puts the clip at `path` into the slot: stops it, names the file at once, announces the quick
+ * duration, then reads and decodes the whole file. A failure is logged and announced, never
+ * passed to the caller.
  * @param {SoundSlot} slot
  * @param {string} path
  */
@@ -120,20 +84,16 @@ export async function loadFile(slot, path) {
   const isLatest = () => latestLoads.get(slot) === load;
   try {
     slot.stop();
-    showFile(slot, path);
-    slot.regionStart = null;
-    slot.regionEnd = null;
+    startLoading(slot, path);
     await showQuickDuration(slot, path, isLatest);
     const bytes = await host.invoke('read_audio_file', { path });
     if (!isLatest()) return;
     const buffer = await slot.context.decodeAudioData(ownBuffer(bytes));
     if (!isLatest()) return;
     slot.buffer = buffer;
-    showDecodedClip(slot);
+    slot.events.emit('clip-ready');
   } catch (error) {
     console.error('Failed to load file:', error);
-    if (!isLatest()) return;
-    dropClip(slot);
-    alert('Error loading file: ' + error);
+    if (isLatest()) dropClip(slot, error);
   }
 }

@@ -1,4 +1,5 @@
 // @ts-check
+// The gain schedule of a start's fades: planned as data, then scheduled.
 
 /**
  * @typedef {{time: number, value: number, ramp: boolean}} GainPoint

@@ -1,4 +1,5 @@
 // @ts-check
+// The region of a clip that plays, and how long a slot plays.
 
 /**
  * The part of the clip that plays: the slot's region when one is in force (both ends are numbers
@@ -10,4 +11,15 @@ export function regionInForce(slot) {
   const { regionStart, regionEnd } = slot;
   if (typeof regionStart !== 'number' || typeof regionEnd !== 'number' || !(regionEnd > regionStart)) return null;
   return { start: regionStart, end: regionEnd };
+}
+
+/**
+ * How long the slot plays from the start of what counts: the region's length when one is in
+ * force, otherwise the clip's duration, nothing without a decoded clip.
+ * @param {{buffer: AudioBuffer | null, regionStart: number | null, regionEnd: number | null}} slot
+ */
+export function playableLength(slot) {
+  const region = regionInForce(slot);
+  if (region) return region.end - region.start;
+  return slot.buffer ? slot.buffer.duration : 0;
 }

@@ -1,4 +1,5 @@
 // @ts-check
+// A slot's settings record: its defaults, and changes to it as plain partial records.
 
 /**
  * @typedef {{freq: number, q: number, enabled: boolean}} PassFilterSettings
@@ -10,6 +11,15 @@
  *   compressor: {threshold: number, ratio: number, attack: number, release: number, outGain: number},
  *   eq: {hp: PassFilterSettings, lp: PassFilterSettings, bands: BandSettings[]}
  * }} SlotSettings
+ * @typedef {{
+ *   loop?: boolean, volume?: number, compressorEnabled?: boolean, eqEnabled?: boolean,
+ *   fadeInEnabled?: boolean, fadeOutEnabled?: boolean, fadeInMs?: number, fadeOutMs?: number,
+ *   waveformZoom?: number, waveformZoomCenter?: number,
+ *   compressor?: Partial<SlotSettings['compressor']>,
+ *   eq?: {hp?: Partial<PassFilterSettings>, lp?: Partial<PassFilterSettings>, bands?: (Partial<BandSettings> | null | undefined)[]}
+ * }} SettingsPatch
+ * Some keys of a settings record; nested records name only the keys that change, and a band
+ * list names the bands that change by position (null or missing for the others).
  */
 
 /**
@@ -40,5 +50,39 @@ export function defaultSettings() {
         { freq: 5000, q: 1, gain: 0, type: 'peaking' },
       ],
     },
+  };
+}
+
+/**
+ * Copies the keys of `patch` into the settings record `target`, record by record, so the keys
+ * it leaves out keep their values.
+ * @param {Record<string, any>} target a settings record or one of its nested records
+ * @param {Record<string, any>} patch a `SettingsPatch` or the matching part of one
+ */
+export function mergeSettings(target, patch) {
+  for (const [key, value] of Object.entries(patch)) {
+    if (Array.isArray(value)) {
+      value.forEach((item, index) => {
+        if (item) mergeSettings(target[key][index], item);
+      });
+    } else if (value !== null && typeof value === 'object') {
+      mergeSettings(target[key], value);
+    } else {
+      target[key] = value;
+    }
+  }
+}
+
+/**
+ * What a change of settings asks of the chain: the switches rewire it, the values are copied
+ * into its nodes; loop, fades and zoom are read later by whoever needs them.
+ * @param {SettingsPatch} patch
+ * @returns {{rewire: boolean, apply: boolean}}
+ */
+export function chainWorkFor(patch) {
+  const { eq } = patch;
+  return {
+    rewire: 'compressorEnabled' in patch || 'eqEnabled' in patch || 'enabled' in (eq?.hp ?? {}) || 'enabled' in (eq?.lp ?? {}),
+    apply: 'volume' in patch || 'compressor' in patch || eq !== undefined,
   };
 }

@@ -1,7 +1,5 @@
 // @ts-check
-import { cardElement } from '../ui/board/card-elements.js';
-import { dialogHooks } from './dialog-hooks.js';
-import { isDialogSlot } from './slots.js';
+// A slot's processing chain: which nodes the sound passes, and the settings' values in them.
 
 /** @typedef {import('./sound-slot.js').SoundSlot} SoundSlot */
 
@@ -31,12 +29,20 @@ function signalPath(slot) {
 }
 
 /**
- * Rebuilds the whole path. Disconnecting every node drops only outgoing connections, so the
- * sources feeding `inputNode` keep playing through the new path.
+ * Drops every outgoing connection of the chain's nodes; the sources feeding `inputNode` stay.
+ * @param {SoundSlot} slot
+ */
+export function disconnectChain(slot) {
+  for (const node of chainNodes(slot)) node.disconnect();
+}
+
+/**
+ * Rebuilds the whole path. Disconnecting drops only outgoing connections, so the sources
+ * feeding `inputNode` keep playing through the new path.
  * @param {SoundSlot} slot
  */
 export function updateConnections(slot) {
-  for (const node of chainNodes(slot)) node.disconnect();
+  disconnectChain(slot);
   let end = /** @type {AudioNode} */ (slot.inputNode);
   for (const node of signalPath(slot)) {
     end.connect(node);
@@ -103,36 +109,6 @@ export function applySettings(slot) {
     setParam(band.gain, values.gain, `${name}.gain`);
     band.type = bandType(index, values.type);
   });
-}
-
-/**
- * @param {SoundSlot} slot
- * @param {boolean} enabled
- */
-export function toggleCompressor(slot, enabled) {
-  slot.settings.compressorEnabled = enabled;
-  updateConnections(slot);
-  const cardSwitch = cardElement('slot-comp-toggle', slot.id);
-  if (cardSwitch) cardSwitch.checked = enabled;
-  if (isDialogSlot(slot)) {
-    const dialogSwitch = /** @type {HTMLInputElement | null} */ (document.getElementById('modal-comp-toggle'));
-    if (dialogSwitch) dialogSwitch.checked = enabled;
-    dialogHooks.drawCompressionCurve();
-  }
-}
-
-/**
- * @param {SoundSlot} slot
- * @param {boolean} enabled
- */
-export function toggleEq(slot, enabled) {
-  slot.settings.eqEnabled = enabled;
-  updateConnections(slot);
-  if (isDialogSlot(slot)) {
-    const dialogSwitch = /** @type {HTMLInputElement | null} */ (document.getElementById('modal-eq-toggle'));
-    if (dialogSwitch) dialogSwitch.checked = enabled;
-    dialogHooks.drawEqCurve();
-  }
 }
 
 /**

@@ -1,11 +1,29 @@
 // @ts-check
+// The slot: one clip, its bound key, its playback state and its own processing chain.
 import { audioCtx } from './audio-context.js';
 import { loadFile } from './clip-loading.js';
-import { defaultSettings } from './settings.js';
-import { applySettings, getReduction, toggleCompressor, toggleEq, updateConnections } from './signal-chain.js';
+import { Emitter } from './emitter.js';
+import { chainWorkFor, defaultSettings, mergeSettings } from './settings.js';
+import { applySettings, disconnectChain, getReduction, updateConnections } from './signal-chain.js';
 import { play, seek, stop } from './transport.js';
 
-/** One place on the board: a clip, its bound key, its playback state and its own processing chain. */
+/**
+ * What a slot announces. Listeners read everything else from the slot itself.
+ * - "clip-loading": a load began; the slot is stopped, names the new file and has no region.
+ * - "clip-duration": the clip's duration in seconds from its headers, before the decode.
+ * - "clip-ready": the decoded clip is in `buffer`.
+ * - "clip-failed": the load failed with the error carried; the slot holds no clip.
+ * - "started": a source started, also when it replaced one of the same slot.
+ * - "stopped": the slot is idle at the start of its clip; every `stop()` announces it.
+ * - "settings": the keys carried changed and are in force.
+ * - "region", "key", "form": the region, the bound key or the card's form changed.
+ * @typedef {{
+ *   'clip-loading': void, 'clip-duration': number, 'clip-ready': void, 'clip-failed': unknown,
+ *   started: void, stopped: void, settings: import('./settings.js').SettingsPatch,
+ *   region: void, key: void, form: void,
+ * }} SlotEvents
+ */
+
 export class SoundSlot {
   /**
    * @param {number} id
@@ -30,6 +48,8 @@ export class SoundSlot {
     /** @type {number | null} */
     this.regionEnd = null;
     this.settings = defaultSettings();
+    /** @type {Emitter<SlotEvents>} */
+    this.events = new Emitter();
 
     this.inputNode = context.createGain();
     this.volumeNode = context.createGain();
@@ -65,18 +85,53 @@ export class SoundSlot {
     applySettings(this);
   }
 
+  /**
+   * The one way views change settings: the chain follows at once, also during playback, and
+   * every listener learns what changed, whoever changed it.
+   * @param {import('./settings.js').SettingsPatch} patch
+   */
+  updateSettings(patch) {
+    const { rewire, apply } = chainWorkFor(patch);
+    mergeSettings(this.settings, patch);
+    if (rewire) this.updateConnections();
+    if (apply) this.applySettings();
+    this.events.emit('settings', patch);
+  }
+
   /** @param {boolean} enabled */
   toggleCompressor(enabled) {
-    toggleCompressor(this, enabled);
+    this.updateSettings({ compressorEnabled: enabled });
   }
 
   /** @param {boolean} enabled */
   toggleEq(enabled) {
-    toggleEq(this, enabled);
+    this.updateSettings({ eqEnabled: enabled });
   }
 
   getReduction() {
     return getReduction(this);
+  }
+
+  /**
+   * @param {number | null} start seconds of clip time
+   * @param {number | null} end
+   */
+  setRegion(start, end) {
+    this.regionStart = start;
+    this.regionEnd = end;
+    this.events.emit('region');
+  }
+
+  /** @param {string | null} key a key code, or null to unbind */
+  setKey(key) {
+    this.key = key;
+    this.events.emit('key');
+  }
+
+  /** @param {boolean} minimized */
+  setMinimized(minimized) {
+    this.isMinimized = minimized;
+    this.events.emit('form');
   }
 
   play(offset = 0, withFade = true) {
@@ -95,5 +150,12 @@ export class SoundSlot {
   /** @param {string} path */
   async loadFile(path) {
     await loadFile(this, path);
+  }
+
+  /** Silences the slot for good: its sound is cut, its nodes reach nothing, nobody listens. */
+  dispose() {
+    this.stop();
+    disconnectChain(this);
+    this.events.clear();
   }
 }

@@ -1,5 +1,5 @@
 // @ts-check
-import { cardElement } from '../ui/board/card-elements.js';
+// Playback: start, stop and seek, with the board's solo rule and each start's fades.
 import { fadeEnvelope, scheduleEnvelope } from './fade-envelope.js';
 import { regionInForce } from './region.js';
 import { slots } from './slots.js';
@@ -13,15 +13,6 @@ function stopIgnoringErrors(source) {
   } catch {
     // A source that refuses to stop is not playing; there is nothing left to cut.
   }
-}
-
-/** @param {SoundSlot} slot */
-function resetCard(slot) {
-  cardElement('slot-card', slot.id)?.classList.remove('playing');
-  const seekSlider = cardElement('slot-seek', slot.id);
-  if (seekSlider) seekSlider.value = '0';
-  const elapsed = cardElement('slot-time-elapsed', slot.id);
-  if (elapsed) elapsed.textContent = '0:00';
 }
 
 /**
@@ -75,14 +66,14 @@ function stopOtherSlots(slot) {
 
 /**
  * The engine sends a source's end notice late, also for a source that was stopped or replaced;
- * only the notice of the slot's current source may return the card to idle.
+ * only the notice of the slot's current source may return the slot to idle.
  * @param {SoundSlot} slot
  * @param {AudioBufferSourceNode} source
  */
 function handleSourceEnd(slot, source) {
   if (slot.activeSource !== source) return;
   slot.activeSource = null;
-  resetCard(slot);
+  slot.events.emit('stopped');
 }
 
 /**
@@ -127,13 +118,13 @@ export function play(slot, offset = 0, withFade = true) {
     console.warn('Fade scheduling warning:', error);
   }
 
-  cardElement('slot-card', slot.id)?.classList.add('playing');
   source.onended = () => handleSourceEnd(slot, source);
+  slot.events.emit('started');
 }
 
 /**
- * Cuts playback at once, without a fade, and returns the card's position to the start.
- * Safe on an idle or empty slot.
+ * Cuts playback at once, without a fade, and announces the slot idle at the start of its clip,
+ * also when it already was. Safe on an idle or empty slot.
  * @param {SoundSlot} slot
  */
 export function stop(slot) {
@@ -141,7 +132,7 @@ export function stop(slot) {
     stopIgnoringErrors(slot.activeSource);
     slot.activeSource = null;
   }
-  resetCard(slot);
+  slot.events.emit('stopped');
 }
 
 /**

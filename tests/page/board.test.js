@@ -159,17 +159,83 @@ describe('the add-slot card', () => {
   });
 
   test('createAddSlotButton moves the add-slot card back to the end of the board', async () => {
-    const { page } = await openPage(browser);
+    const { page } = await openPage(browser, { pagePath: '/blank.html' });
     const cells = await page.evaluate(async () => {
-      const board = await import('/ui/board/board.js');
+      const { Board } = await import('/ui/board/board.js');
       const { slots } = await import('/engine/slots.js');
+      const container = Object.assign(document.createElement('main'), { id: 'slots-container' });
+      document.body.append(container);
+      const board = new Board(container, slots, { startKeyRecording: () => {} });
+      board.fill(8);
       board.createSlot(slots.length);
-      const lastBeforeMove = document.getElementById('slots-container').lastElementChild.firstElementChild.id;
+      const lastBeforeMove = container.lastElementChild.firstElementChild.id;
       board.createAddSlotButton();
       return { lastBeforeMove, count: document.querySelectorAll('#add-slot-col').length };
     });
     assert.deepEqual(cells, { lastBeforeMove: 'slot-card-8', count: 1 });
     assert.deepEqual((await boardCells(page)).slice(-2), ['slot-card-8', 'add-slot-col']);
+    await page.close();
+  });
+});
+
+describe('taking the page down', () => {
+  test('leaves no listener, frame, slot or sound behind', async () => {
+    const { page } = await openPage(browser, { pagePath: '/blank.html' });
+    const seen = await page.evaluate(async () => {
+      const { init } = await import('/ui/main-page.js');
+      const { slots } = await import('/engine/slots.js');
+      const container = Object.assign(document.createElement('main'), { id: 'slots-container' });
+      document.body.append(container);
+      const mainPage = init();
+      await mainPage.fileDragsListened;
+      const made = [...slots];
+      const slot = made[0];
+      slot.buffer = slot.context.createBuffer(1, slot.context.sampleRate, slot.context.sampleRate);
+      slot.key = 'KeyA';
+      slot.play();
+      const source = slot.activeSource;
+      const sourceEnded = new Promise((resolve) => source.addEventListener('ended', resolve));
+      const before = { slots: made.length, slotListeners: slot.events.listenerCount(), hostListeners: __fakeHostListenerCount() };
+
+      const disconnected = new Set();
+      const { disconnect } = AudioNode.prototype;
+      AudioNode.prototype.disconnect = function (...args) {
+        disconnected.add(this);
+        return disconnect.apply(this, args);
+      };
+      let frames = 0;
+      mainPage.board.drawFrame = () => { frames += 1; };
+      let plays = 0;
+      slot.play = () => { plays += 1; };
+      try {
+        await mainPage.dispose();
+      } finally {
+        AudioNode.prototype.disconnect = disconnect;
+      }
+      await sourceEnded;
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      window.dispatchEvent(new KeyboardEvent('keydown', { code: 'KeyA' }));
+      const chain = (s) => [s.inputNode, s.eqNodes.hp, s.eqNodes.lp, ...s.eqNodes.bands, s.compressorNode, s.outGainNode, s.analyser, s.volumeNode];
+      return {
+        before,
+        after: {
+          slots: slots.length,
+          slotListeners: made.map((s) => s.events.listenerCount()),
+          hostListeners: __fakeHostListenerCount(),
+          cells: container.children.length,
+          framesAfterDispose: frames,
+          plays,
+          sourceGone: slot.activeSource === null,
+          allDisconnected: made.every((s) => chain(s).every((node) => disconnected.has(node))),
+        },
+      };
+    });
+    assert.equal(seen.before.slots, 8);
+    assert.ok(seen.before.slotListeners > 0 && seen.before.hostListeners === 4, JSON.stringify(seen.before));
+    assert.deepEqual(seen.after, {
+      slots: 0, slotListeners: Array(8).fill(0), hostListeners: 0, cells: 0,
+      framesAfterDispose: 0, plays: 0, sourceGone: true, allDisconnected: true,
+    });
     await page.close();
   });
 });

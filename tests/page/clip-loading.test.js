@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { sineWav } from '../support/wav.js';
-import { addCards, cardState } from './card-fixture.js';
 import { FakeHost, launchBrowser, openPage } from './harness.js';
+import { installSlotFixtures } from './slot-fixture.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -18,24 +18,41 @@ const oneSecond = sineWav({ seconds: 1 });
 const twoSeconds = sineWav({ seconds: 2 });
 
 /**
- * A page with the cards of slots 0 and 1 and a slot 0 in the board's list; `window.slot` is
- * slot 0, already holding a 3 s clip and playing it with the region 0.5 to 1.5 s.
+ * A page with slots 0 and 1 in the board's list; `window.slot` is slot 0, already holding a 3 s
+ * clip and playing it with the region 0.5 to 1.5 s. What each slot announces from then on is
+ * in `window.heard` and `window.heardByOther`.
  */
-async function boardWithPlayingSlot(host) {
+async function pageWithPlayingSlot(host) {
   const opened = await openPage(browser, { host, pagePath: '/blank.html' });
-  await addCards(opened.page, 0, 1);
+  await installSlotFixtures(opened.page);
   await opened.page.evaluate(async () => {
     const { SoundSlot } = await import('/engine/sound-slot.js');
     const { slots } = await import('/engine/slots.js');
-    const slot = new SoundSlot(0);
-    slots.push(slot);
+    const [slot, other] = [new SoundSlot(0), new SoundSlot(1)];
+    slots.push(slot, other);
     slot.buffer = slot.context.createBuffer(1, slot.context.sampleRate * 3, slot.context.sampleRate);
     Object.assign(slot, { regionStart: 0.5, regionEnd: 1.5 });
     slot.play();
     window.slot = slot;
+    window.heard = fixtures.announcements(slot);
+    window.heardByOther = fixtures.announcements(other);
   });
   return opened;
 }
+
+/** A page whose `window.slot` is an empty slot 0, announcing into `window.heard`. */
+async function pageWithEmptySlot(host) {
+  const opened = await openPage(browser, { host, pagePath: '/blank.html' });
+  await installSlotFixtures(opened.page);
+  await opened.page.evaluate(async () => {
+    const { SoundSlot } = await import('/engine/sound-slot.js');
+    window.slot = new SoundSlot(0);
+    window.heard = fixtures.announcements(slot);
+  });
+  return opened;
+}
+
+const heard = (page) => page.evaluate(() => window.heard);
 
 /** The slot's fields that a load writes, and whether it plays. */
 async function slotState(page) {
@@ -49,34 +66,27 @@ async function slotState(page) {
 }
 
 describe('a successful load', () => {
-  test('stops the slot and names the file at once, shows the quick duration, then the decoded clip', async () => {
+  test('stops the slot and names the file at once, announces the quick duration, then the decoded clip', async () => {
     const readAsked = deferred();
     const readAnswered = deferred();
     const host = new FakeHost({
       get_audio_duration: () => 2.5,
       read_audio_file: async () => { readAsked.resolve(); await readAnswered.promise; return { bytes: oneSecond }; },
     });
-    const { page, console: lines, dialogs } = await boardWithPlayingSlot(host);
+    const { page, console: lines, dialogs } = await pageWithPlayingSlot(host);
     const atOnce = await page.evaluate(() => {
       window.loading = slot.loadFile('C:\\Clips\\door.wav');
-      return { playing: slot.activeSource !== null, region: [slot.regionStart, slot.regionEnd], name: slot.fileName };
+      return { playing: slot.activeSource !== null, region: [slot.regionStart, slot.regionEnd], name: slot.fileName, heard: [...heard] };
     });
-    assert.deepEqual(atOnce, { playing: false, region: [null, null], name: 'door.wav' });
+    assert.deepEqual(atOnce, { playing: false, region: [null, null], name: 'door.wav', heard: [['stopped'], ['clip-loading']] });
 
     await readAsked.promise;
-    const whileReading = await cardState(page, 0);
-    assert.deepEqual(
-      [whileReading.playing, whileReading.name, whileReading.nameMini, whileReading.total],
-      [false, 'door.wav', 'door.wav', '0:02']);
-    assert.deepEqual(
-      [whileReading.seekMax, whileReading.seekValue, whileReading.seekDisabled, whileReading.seekStep],
-      [2.5, 0, false, '0.01']);
+    assert.deepEqual((await heard(page)).slice(2), [['clip-duration', 2.5]]);
     assert.ok(lines.some((line) => line.type === 'info' && line.text === 'Slot 0: Quick Duration: 2.5'));
 
     readAnswered.resolve();
     await page.evaluate(() => window.loading);
-    const loaded = await cardState(page, 0);
-    assert.deepEqual([loaded.total, loaded.seekMax, loaded.elapsed, loaded.seekDisabled], ['0:01', 1, '0:00', false]);
+    assert.deepEqual((await heard(page)).slice(3), [['clip-ready']]);
     assert.deepEqual(await slotState(page), {
       filePath: 'C:\\Clips\\door.wav', fileName: 'door.wav', region: [null, null], duration: 1, playing: false,
     });
@@ -84,53 +94,24 @@ describe('a successful load', () => {
       ['get_audio_duration', { path: 'C:\\Clips\\door.wav' }],
       ['read_audio_file', { path: 'C:\\Clips\\door.wav' }],
     ]);
+    assert.deepEqual(await page.evaluate(() => window.heardByOther), [], 'another slot announces nothing');
     assert.deepEqual(dialogs, []);
     await page.close();
   });
 
-  test('when the quick duration fails it warns, and the decode still enables the seek slider', async () => {
+  test('when the quick duration fails it warns, and the decoded clip is still announced', async () => {
     const host = new FakeHost({
       get_audio_duration: () => { throw 'no duration in the headers'; },
       read_audio_file: () => ({ bytes: twoSeconds }),
     });
-    const { page, console: lines, dialogs } = await openPage(browser, { host, pagePath: '/blank.html' });
-    await addCards(page, 0);
-    await page.evaluate(async () => {
-      const { SoundSlot } = await import('/engine/sound-slot.js');
-      window.slot = new SoundSlot(0);
-      await slot.loadFile('/home/me/clips/bell.wav');
-    });
-    const card = await cardState(page, 0);
-    assert.deepEqual(
-      [card.name, card.total, card.seekMax, card.seekDisabled, card.seekStep],
-      ['bell.wav', '0:02', 2, false, '0.01']);
+    const { page, console: lines, dialogs } = await pageWithEmptySlot(host);
+    await page.evaluate(() => slot.loadFile('/home/me/clips/bell.wav'));
+    assert.deepEqual(await heard(page), [['stopped'], ['clip-loading'], ['clip-ready']]);
+    assert.equal(await page.evaluate(() => slot.buffer.duration), 2);
     assert.ok(lines.some((line) => line.type === 'warn' && line.text === 'Could not get quick duration: no duration in the headers'));
     assert.deepEqual(dialogs, []);
     await page.close();
   });
-
-  const dialogCases = [
-    { fact: "refreshes the waveform editor for the dialog's slot", dialogSlot: 0, redraws: ['updateWaveformSelectionLabel', 'drawWaveform', 'updateWaveformScrollUi'] },
-    { fact: 'leaves the waveform editor alone for another slot', dialogSlot: 1, redraws: [] },
-  ];
-  for (const { fact, dialogSlot, redraws } of dialogCases) {
-    test(fact, async () => {
-      const host = new FakeHost({ get_audio_duration: () => 1, read_audio_file: () => ({ bytes: oneSecond }) });
-      const { page } = await openPage(browser, { host, pagePath: '/blank.html' });
-      const seen = await page.evaluate(async (id) => {
-        const { SoundSlot } = await import('/engine/sound-slot.js');
-        const { setCurrentSlotId } = await import('/engine/slots.js');
-        const { dialogHooks } = await import('/engine/dialog-hooks.js');
-        const calls = [];
-        for (const name of Object.keys(dialogHooks)) dialogHooks[name] = () => calls.push(name);
-        setCurrentSlotId(id);
-        await new SoundSlot(0).loadFile('a.wav');
-        return calls;
-      }, dialogSlot);
-      assert.deepEqual(seen, redraws);
-      await page.close();
-    });
-  }
 });
 
 describe('the file name', () => {
@@ -157,31 +138,30 @@ describe('a failed load', () => {
     {
       fact: 'a file that cannot be read',
       read: () => { throw 'The system cannot find the file specified.'; },
-      alert: (text) => text === 'Error loading file: The system cannot find the file specified.',
       logged: 'Failed to load file: The system cannot find the file specified.',
     },
     {
       fact: 'data that cannot be decoded',
       read: () => ({ bytes: Buffer.from('this is not audio at all') }),
-      alert: (text) => text.startsWith('Error loading file: EncodingError'),
       logged: 'Failed to load file: EncodingError',
     },
   ];
-  for (const { fact, read, alert, logged } of failures) {
-    test(`${fact}: alerts, and leaves the slot stopped and empty under the new name`, async () => {
+  for (const { fact, read, logged } of failures) {
+    test(`${fact}: logs, announces the failure, and leaves the slot stopped and empty under the new name`, async () => {
       const host = new FakeHost({ get_audio_duration: () => 4, read_audio_file: read });
-      const { page, dialogs, console: lines } = await boardWithPlayingSlot(host);
+      const { page, dialogs, console: lines } = await pageWithPlayingSlot(host);
       await page.evaluate(() => slot.loadFile('C:\\Clips\\broken.wav'));
-      assert.equal(dialogs.length, 1);
-      assert.ok(alert(dialogs[0]), dialogs[0]);
-      assert.ok(lines.some((line) => line.type === 'error' && line.text.startsWith(logged)));
+      const logLine = lines.find((line) => line.type === 'error' && line.text.startsWith(logged));
+      assert.ok(logLine);
+      const announced = await heard(page);
+      assert.deepEqual(announced.slice(0, 4), [['stopped'], ['clip-loading'], ['clip-duration', 4], ['stopped']]);
+      assert.equal(announced.length, 5);
+      assert.equal(announced[4][0], 'clip-failed');
+      assert.equal(`Failed to load file: ${announced[4][1]}`, logLine.text);
+      assert.deepEqual(dialogs, [], 'the board, not the slot, tells the user');
       assert.deepEqual(await slotState(page), {
         filePath: 'C:\\Clips\\broken.wav', fileName: 'broken.wav', region: [null, null], duration: null, playing: false,
       });
-      const card = await cardState(page, 0);
-      assert.deepEqual(
-        [card.playing, card.name, card.nameMini, card.total, card.elapsed, card.seekDisabled],
-        [false, 'broken.wav', 'broken.wav', '0:00', '0:00', true]);
       await page.close();
     });
   }
@@ -210,11 +190,8 @@ describe('overlapping loads into one slot', () => {
           return firstRead();
         },
       });
-      const { page, dialogs, console: lines } = await openPage(browser, { host, pagePath: '/blank.html' });
-      await addCards(page, 0);
+      const { page, dialogs, console: lines } = await pageWithEmptySlot(host);
       await page.evaluate(async (slowDecode) => {
-        const { SoundSlot } = await import('/engine/sound-slot.js');
-        window.slot = new SoundSlot(0);
         const context = slot.context;
         const decode = context.decodeAudioData.bind(context);
         let firstDecodeStarted;
@@ -238,8 +215,10 @@ describe('overlapping loads into one slot', () => {
       assert.deepEqual(await slotState(page), {
         filePath: 'second.wav', fileName: 'second.wav', region: [null, null], duration: 2, playing: false,
       });
-      const card = await cardState(page, 0);
-      assert.deepEqual([card.name, card.total, card.seekMax, card.seekDisabled], ['second.wav', '0:02', 2, false]);
+      // The first load's quick duration is announced only when it came before the second load began.
+      const loading = [['stopped'], ['clip-loading']];
+      const firstDuration = slowRead ? [] : [['clip-duration', 1]];
+      assert.deepEqual(await heard(page), [...loading, ...firstDuration, ...loading, ['clip-duration', 2], ['clip-ready']]);
       assert.deepEqual(dialogs, []);
       const loadErrors = lines.filter((line) => line.type === 'error' && line.text.startsWith('Failed to load file:'));
       assert.deepEqual(loadErrors.map((line) => line.text), logged);

@@ -1,7 +1,7 @@
 // The readout texts are pure functions of a number, so they are checked straight from the module.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { formatDecibels, formatTime, roundToTenthAwayFromZero, volumeLabel } from '../../ui/board/format.js';
+import { formatDecibels, formatTime, keyBadgeText, meterPercent, roundToTenthAwayFromZero, volumeLabel } from '../../ui/board/format.js';
 
 describe('formatTime', () => {
   const cases = [
@@ -58,5 +58,30 @@ describe('volumeLabel shows the linear fader gain in decibels', () => {
   ];
   for (const [volume, text] of cases) {
     test(`${volume} -> ${text}`, () => assert.equal(volumeLabel(volume), text));
+  }
+});
+
+describe('the gain-reduction meter', () => {
+  test('fills linearly in dB up to -30 dB', () => {
+    const cases = [[0, 0], [-3, 10], [-6, 20], [-15, 50], [-30, 100], [-45, 100]];
+    assert.deepEqual(cases.map(([reduction]) => meterPercent(reduction)), cases.map(([, percent]) => percent));
+  });
+});
+
+describe('badge text', () => {
+  const cases = [
+    [null, false, '-'],
+    ['KeyA', false, 'A'],
+    ['KeyQ', false, 'Q'],
+    ['Digit1', false, 'Digit1'],
+    ['Space', false, 'Space'],
+    ['F1', false, 'F1'],
+    ['ShiftLeft', false, 'ShiftLeft'],
+    ['Numpad0', false, 'Numpad0'],
+    ['KeyA', true, '...'],
+    [null, true, '...'],
+  ];
+  for (const [key, recording, text] of cases) {
+    test(`${key}${recording ? ' while recording' : ''} -> ${text}`, () => assert.equal(keyBadgeText(key, recording), text));
   }
 });

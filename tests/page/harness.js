@@ -71,8 +71,9 @@ export class FakeHost {
 function installFakeHostInPage() {
   const listeners = new Map();
   const toBytes = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  window.__fakeHostListenerCount = () => [...listeners.values()].reduce((count, handlers) => count + handlers.size, 0);
   window.__fakeHostEmit = (name, payload) => {
-    for (const handler of listeners.get(name) || []) handler(payload);
+    for (const handler of [...(listeners.get(name) || [])]) handler(payload);
   };
   Object.defineProperty(window, 'host', {
     enumerable: true,
@@ -83,8 +84,12 @@ function installFakeHostInPage() {
         return 'bytes' in answer ? toBytes(answer.bytes) : answer.value;
       },
       async listen(event, handler) {
-        if (!listeners.has(event)) listeners.set(event, []);
-        listeners.get(event).push(handler);
+        if (!listeners.has(event)) listeners.set(event, new Set());
+        const subscription = (payload) => handler(payload);
+        listeners.get(event).add(subscription);
+        return () => {
+          listeners.get(event).delete(subscription);
+        };
       },
     }),
   });
@@ -94,7 +99,7 @@ async function serveStagedFile(request) {
   const url = new URL(request.url());
   if (url.origin !== origin) return request.continue();
   if (url.pathname === '/blank.html') {
-    return request.respond({ status: 200, contentType: 'text/html', body: '<!DOCTYPE html><html><body></body></html>' });
+    return request.respond({ status: 200, contentType: 'text/html', body: '<!DOCTYPE html><html><head><link rel="icon" href="data:,"></head><body></body></html>' });
   }
   const file = path.join(pageRoot, path.normalize(url.pathname));
   try {

@@ -1,6 +1,5 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { keyBadgeText } from '../../ui/board/keyboard.js';
 import { sineWav } from '../support/wav.js';
 import { FakeHost, launchBrowser, openPage } from './harness.js';
 
@@ -44,24 +43,6 @@ function badges(page, id) {
 const shows = (text, recording = false) => [{ text, recording }, { text, recording }];
 
 const calls = (page) => page.evaluate(() => ({ played: window.played, stopped: window.stopped }));
-
-describe('badge text', () => {
-  const cases = [
-    [null, false, '-'],
-    ['KeyA', false, 'A'],
-    ['KeyQ', false, 'Q'],
-    ['Digit1', false, 'Digit1'],
-    ['Space', false, 'Space'],
-    ['F1', false, 'F1'],
-    ['ShiftLeft', false, 'ShiftLeft'],
-    ['Numpad0', false, 'Numpad0'],
-    ['KeyA', true, '...'],
-    [null, true, '...'],
-  ];
-  for (const [key, recording, text] of cases) {
-    test(`${key}${recording ? ' while recording' : ''} -> ${text}`, () => assert.equal(keyBadgeText(key, recording), text));
-  }
-});
 
 describe('recording a key from the badges', () => {
   test('a badge click records; the next key binds, shown on both badges', async () => {

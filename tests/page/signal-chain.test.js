@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { addCards } from './card-fixture.js';
 import { launchBrowser, openPage } from './harness.js';
+import { installSlotFixtures } from './slot-fixture.js';
 import { installSignalHelpers, renderPlayback, toneGainDb, valueAt } from './signal-helpers.js';
 
 let browser;
@@ -128,12 +128,11 @@ describe('settings into nodes', () => {
     const values = await page.evaluate(async () => {
       const { SoundSlot } = await import('/engine/sound-slot.js');
       const slot = new SoundSlot(0, new OfflineAudioContext(1, 128, 48000));
-      signal.merge(slot.settings, {
+      slot.updateSettings({
         volume: 0.25,
         compressor: { threshold: -30, ratio: 8, attack: 0.01, release: 0.5, outGain: 6 },
         eq: { hp: { freq: 80, q: 1.5 }, lp: { freq: 12000, q: 0.5 }, bands: [null, null, { freq: 2500, q: 2, gain: -6 }] },
       });
-      slot.applySettings();
       const { compressorNode: c, eqNodes } = slot;
       return {
         compressor: [c.threshold.value, c.ratio.value, c.attack.value, c.release.value],
@@ -174,12 +173,11 @@ describe('settings into nodes', () => {
     const values = await page.evaluate(async () => {
       const { SoundSlot } = await import('/engine/sound-slot.js');
       const slot = new SoundSlot(0, new OfflineAudioContext(1, 128, 48000));
-      signal.merge(slot.settings, {
+      slot.updateSettings({
         volume: 0.5,
         compressor: { threshold: NaN, outGain: Infinity },
         eq: { bands: [null, null, null, { freq: 'loud', gain: 3 }] },
       });
-      slot.applySettings();
       return {
         threshold: slot.compressorNode.threshold.value,
         outGain: slot.outGainNode.gain.value,
@@ -220,49 +218,86 @@ describe('compressor and equalizer switches', () => {
     assert.equal(reductions.off, 0);
   });
 
-  // Each switch turns on slot 0, then the dialog's slot 1, then turns slot 1 off again.
-  // The card has a compressor switch and no equalizer switch.
+  // Each switch turns on slot 0, then slot 1, then turns slot 1 off again.
   const toggles = [
-    {
-      method: 'toggleCompressor', dialogSwitch: 'modal-comp-toggle', hook: 'drawCompressionCurve',
-      cardSwitches: [[true, false], [true, true], [true, false]],
-    },
-    {
-      method: 'toggleEq', dialogSwitch: 'modal-eq-toggle', hook: 'drawEqCurve',
-      cardSwitches: [[false, false], [false, false], [false, false]],
-    },
+    { method: 'toggleCompressor', key: 'compressorEnabled' },
+    { method: 'toggleEq', key: 'eqEnabled' },
   ];
-  for (const { method, dialogSwitch, hook, cardSwitches } of toggles) {
-    test(`${method} keeps the shown switches in step and redraws the dialog's curve only for the dialog's slot`, async () => {
-      const { page: cardPage } = await openPage(browser, { pagePath: '/blank.html' });
-      await addCards(cardPage, 0, 1);
-      const seen = await cardPage.evaluate(async ({ method, dialogSwitch, hook }) => {
+  for (const { method, key } of toggles) {
+    test(`${method} sets the switch and announces it to the slot's own listeners only`, async () => {
+      const { page: switches } = await openPage(browser, { pagePath: '/blank.html' });
+      await installSlotFixtures(switches);
+      const seen = await switches.evaluate(async ({ method, key }) => {
         const { SoundSlot } = await import('/engine/sound-slot.js');
-        const { setCurrentSlotId } = await import('/engine/slots.js');
-        const { dialogHooks } = await import('/engine/dialog-hooks.js');
-        const toggle = Object.assign(document.createElement('input'), { type: 'checkbox', id: dialogSwitch });
-        document.body.append(toggle);
-        let redraws = 0;
-        dialogHooks[hook] = () => { redraws += 1; };
         const context = new OfflineAudioContext(1, 128, 8000);
-        const [other, dialogSlot] = [new SoundSlot(0, context), new SoundSlot(1, context)];
-        setCurrentSlotId(1);
+        const slots = [new SoundSlot(0, context), new SoundSlot(1, context)];
+        const heard = slots.map((slot) => fixtures.announcements(slot));
         const steps = [];
-        const record = () => steps.push({
-          cards: [0, 1].map((n) => document.getElementById(`slot-comp-toggle-${n}`).checked),
-          dialog: toggle.checked, redraws,
-        });
-        other[method](true); record();
-        dialogSlot[method](true); record();
-        dialogSlot[method](false); record();
+        const record = () => steps.push({ switches: slots.map((slot) => slot.settings[key]), heard: heard.map((list) => list.splice(0)) });
+        slots[0][method](true); record();
+        slots[1][method](true); record();
+        slots[1][method](false); record();
         return steps;
-      }, { method, dialogSwitch, hook });
+      }, { method, key });
       assert.deepEqual(seen, [
-        { cards: cardSwitches[0], dialog: false, redraws: 0 },
-        { cards: cardSwitches[1], dialog: true, redraws: 1 },
-        { cards: cardSwitches[2], dialog: false, redraws: 2 },
+        { switches: [true, false], heard: [[['settings', { [key]: true }]], []] },
+        { switches: [true, true], heard: [[], [['settings', { [key]: true }]]] },
+        { switches: [true, false], heard: [[], [['settings', { [key]: false }]]] },
       ]);
-      await cardPage.close();
+      await switches.close();
     });
   }
+});
+
+describe('a change of settings', () => {
+  test('is in the nodes when it is announced, and announces exactly the keys it was given', async () => {
+    const { page: changes } = await openPage(browser, { pagePath: '/blank.html' });
+    const seen = await changes.evaluate(async () => {
+      const { SoundSlot } = await import('/engine/sound-slot.js');
+      const slot = new SoundSlot(0, new OfflineAudioContext(1, 128, 8000));
+      const heard = [];
+      slot.events.on('settings', (patch) => heard.push({ patch, volume: slot.volumeNode.gain.value, band2Gain: slot.eqNodes.bands[1].gain.value }));
+      slot.updateSettings({ volume: 0.5 });
+      slot.updateSettings({ eq: { bands: [null, { gain: 3 }] } });
+      return { heard, band2: slot.settings.eq.bands[1], band1: slot.settings.eq.bands[0] };
+    });
+    assert.deepEqual(seen.heard, [
+      { patch: { volume: 0.5 }, volume: 0.5, band2Gain: 0 },
+      { patch: { eq: { bands: [null, { gain: 3 }] } }, volume: 0.5, band2Gain: 3 },
+    ]);
+    assert.deepEqual(seen.band2, { freq: 800, q: 1, gain: 3, type: 'peaking' }, 'the keys left out keep their values');
+    assert.deepEqual(seen.band1, { freq: 200, q: 1, gain: 0, type: 'peaking' });
+    await changes.close();
+  });
+
+  test('of the high- or low-pass switch rewires the equalizer at once', async () => {
+    const level = await toneGainDb(page, { frequency: 100, settings: { eqEnabled: true, eq: { hp: { freq: 2000 } } }, calls: [['updateSettings', { eq: { hp: { enabled: true } } }]] });
+    assert.ok(level < -30, `${level.toFixed(2)} dB`);
+  });
+});
+
+describe('a slot taken down', () => {
+  test('is silent: its playing clip is cut and its nodes reach nothing', async () => {
+    const seen = await page.evaluate(async () => {
+      const sampleRate = 8000;
+      const context = new OfflineAudioContext(1, sampleRate / 2, sampleRate);
+      const slot = await signal.slotWithClip(0, context, 1);
+      const tone = new OscillatorNode(context, { frequency: 1000 });
+      tone.connect(slot.inputNode);
+      tone.start(0);
+      slot.play();
+      const source = slot.activeSource;
+      const ended = new Promise((resolve) => source.addEventListener('ended', resolve));
+      slot.events.on('started', () => {});
+      slot.dispose();
+      const rendered = await context.startRendering();
+      await ended;
+      return {
+        peak: Math.max(...rendered.getChannelData(0).map(Math.abs)),
+        activeSource: slot.activeSource,
+        listeners: slot.events.listenerCount(),
+      };
+    });
+    assert.deepEqual(seen, { peak: 0, activeSource: null, listeners: 0 });
+  });
 });

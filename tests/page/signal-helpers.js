@@ -3,15 +3,6 @@
 
 /** Page side: builds test signals, renders, measures. Installed by `installSignalHelpers`. */
 function definePageHelpers() {
-  /** Copies the keys of `patch` into `target`, nested records key by key. */
-  function merge(target, patch) {
-    for (const [key, value] of Object.entries(patch)) {
-      if (value && typeof value === 'object' && !Array.isArray(value)) merge(target[key], value);
-      else if (Array.isArray(value)) value.forEach((item, index) => item && merge(target[key][index], item));
-      else target[key] = value;
-    }
-  }
-
   /** A clip whose every sample is `level`: the rendered output is then the gain curve. */
   function constantClip(context, seconds, level = 1) {
     const clip = context.createBuffer(1, Math.round(seconds * context.sampleRate), context.sampleRate);
@@ -43,7 +34,7 @@ function definePageHelpers() {
     return slot;
   }
 
-  window.signal = { merge, constantClip, clockClip, rms, slotWithClip };
+  window.signal = { constantClip, clockClip, rms, slotWithClip };
 }
 
 export async function installSignalHelpers(page) {
@@ -52,7 +43,7 @@ export async function installSignalHelpers(page) {
 
 /**
  * The level in dB that a slot's chain gives a sine tone, measured after the compressor has
- * settled. `calls` are slot methods run in order after the settings are applied, e.g.
+ * settled. `calls` are slot methods run in order after the settings are in force, e.g.
  * [['toggleEq', true], ['toggleCompressor', true]].
  */
 export async function toneGainDb(page, { frequency, amplitude = 0.1, settings = {}, calls = [] }) {
@@ -61,8 +52,7 @@ export async function toneGainDb(page, { frequency, amplitude = 0.1, settings = 
     const sampleRate = 48000;
     const context = new OfflineAudioContext(1, sampleRate, sampleRate);
     const slot = new SoundSlot(0, context);
-    signal.merge(slot.settings, settings);
-    slot.applySettings();
+    slot.updateSettings(settings);
     for (const [method, ...args] of calls) slot[method](...args);
     const tone = new OscillatorNode(context, { frequency });
     const level = new GainNode(context, { gain: amplitude });
@@ -94,14 +84,14 @@ export async function renderPlayback(page, { seconds, slots, actions }) {
       slot.buffer = setup.clip === 'clock'
         ? signal.clockClip(context, setup.clipSeconds)
         : signal.constantClip(context, setup.clipSeconds, setup.level);
-      signal.merge(slot.settings, setup.settings || {});
+      slot.updateSettings(setup.settings || {});
       [slot.regionStart, slot.regionEnd] = setup.region || [null, null];
       slots.push(slot);
     }
     const times = [];
     const run = ({ slot = 0, settings, method, args = [] }) => {
       times.push(context.currentTime);
-      if (settings) signal.merge(slots[slot].settings, settings);
+      if (settings) slots[slot].updateSettings(settings);
       if (method) slots[slot][method](...args);
     };
     // A start resumes a suspended context at once; an offline one would then render on while

@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { sineWav } from '../support/wav.js';
 import { FakeHost, launchBrowser, openPage } from './harness.js';
+import { cardState } from './slot-fixture.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -27,6 +28,35 @@ function hostWithClip(path, seconds) {
 async function loadThroughButton(page, id) {
   await page.click(`#slot-empty-controls-${id} button`);
   await page.waitForFunction((n) => window.slots[n].buffer !== null, {}, id);
+}
+
+/**
+ * A blank page holding a board of `count` empty slots (`window.board`, `window.slots`), and
+ * `window.withClip(slot, seconds)`, which gives a slot a silent decoded clip.
+ */
+async function boardOnBlankPage(host = new FakeHost(), count = 2) {
+  const opened = await openPage(browser, { host, pagePath: '/blank.html' });
+  await opened.page.evaluate(async (slotCount) => {
+    const { Board } = await import('/ui/board/board.js');
+    const { slots } = await import('/engine/slots.js');
+    const container = Object.assign(document.createElement('main'), { id: 'slots-container' });
+    document.body.append(container);
+    window.slots = slots;
+    window.board = new Board(container, slots, { startKeyRecording: () => {} });
+    board.fill(slotCount);
+    window.withClip = (slot, seconds) => {
+      const { sampleRate } = slot.context;
+      slot.buffer = slot.context.createBuffer(1, Math.round(sampleRate * seconds), sampleRate);
+      return slot;
+    };
+  }, count);
+  return opened;
+}
+
+function deferred() {
+  let resolve;
+  const promise = new Promise((settle) => { resolve = settle; });
+  return { promise, resolve };
 }
 
 /** The page's host calls after start-up, as [command, args]. */
@@ -137,8 +167,8 @@ describe('the Load button', () => {
   for (const [title, pick] of cancelled) {
     test(`changes nothing and reports nothing when ${title}`, async () => {
       const host = new FakeHost({ pick_audio_file: pick });
-      const { page, dialogs, console: lines } = await openBoard(host);
-      await page.evaluate(async () => (await import('/ui/board/board.js')).loadFileForSlot(0));
+      const { page, dialogs, console: lines } = await boardOnBlankPage(host);
+      await page.evaluate(() => board.loadFileForSlot(0));
       assert.deepEqual(hostCalls(host), [['pick_audio_file', {}]]);
       assert.equal(await page.$eval('#slot-name-0', (label) => label.textContent), 'Empty');
       assert.deepEqual(dialogs, []);
@@ -200,6 +230,313 @@ describe('the seek slider', () => {
       cardPlaying: document.getElementById('slot-card-1').classList.contains('playing'),
     }));
     assert.deepEqual(idle, { dragging: false, playing: false, cardPlaying: false });
+    await page.close();
+  });
+});
+
+describe('the card through a load', () => {
+  test('names the file at once, shows the quick duration, then the decoded clip', async () => {
+    const readAsked = deferred();
+    const readAnswered = deferred();
+    const host = new FakeHost({
+      get_audio_duration: () => 2.5,
+      read_audio_file: async () => { readAsked.resolve(); await readAnswered.promise; return { bytes: sineWav({ seconds: 1 }) }; },
+    });
+    const { page, dialogs } = await boardOnBlankPage(host);
+    await page.evaluate(() => {
+      const slot = withClip(slots[0], 3);
+      Object.assign(slot, { regionStart: 0.5, regionEnd: 1.5 });
+      slot.play();
+      window.loading = slot.loadFile('C:\\Clips\\door.wav');
+    });
+    await readAsked.promise;
+    const whileReading = await cardState(page, 0);
+    assert.deepEqual(
+      [whileReading.playing, whileReading.name, whileReading.nameMini, whileReading.total],
+      [false, 'door.wav', 'door.wav', '0:02']);
+    assert.deepEqual(
+      [whileReading.seekMax, whileReading.seekValue, whileReading.seekDisabled, whileReading.seekStep],
+      [2.5, 0, false, '0.01']);
+
+    readAnswered.resolve();
+    await page.evaluate(() => window.loading);
+    const loaded = await cardState(page, 0);
+    assert.deepEqual([loaded.total, loaded.seekMax, loaded.elapsed, loaded.seekDisabled], ['0:01', 1, '0:00', false]);
+    assert.deepEqual(dialogs, []);
+    await page.close();
+  });
+
+  test('without a quick duration, the decoded clip still enables the seek slider', async () => {
+    const host = new FakeHost({
+      get_audio_duration: () => { throw 'no duration in the headers'; },
+      read_audio_file: () => ({ bytes: sineWav({ seconds: 2 }) }),
+    });
+    const { page } = await boardOnBlankPage(host);
+    await page.evaluate(() => slots[0].loadFile('/home/me/clips/bell.wav'));
+    const card = await cardState(page, 0);
+    assert.deepEqual(
+      [card.name, card.total, card.seekMax, card.seekDisabled, card.seekStep],
+      ['bell.wav', '0:02', 2, false, '0.01']);
+    await page.close();
+  });
+
+  const failures = [
+    {
+      fact: 'a file that cannot be read',
+      read: () => { throw 'The system cannot find the file specified.'; },
+      alert: (text) => text === 'Error loading file: The system cannot find the file specified.',
+    },
+    {
+      fact: 'data that cannot be decoded',
+      read: () => ({ bytes: Buffer.from('this is not audio at all') }),
+      alert: (text) => text.startsWith('Error loading file: EncodingError'),
+    },
+  ];
+  for (const { fact, read, alert } of failures) {
+    test(`${fact}: the board alerts, and the card shows a stopped, empty slot under the new name`, async () => {
+      const host = new FakeHost({ get_audio_duration: () => 4, read_audio_file: read });
+      const { page, dialogs } = await boardOnBlankPage(host);
+      await page.evaluate(async () => {
+        withClip(slots[0], 3).play();
+        await slots[0].loadFile('C:\\Clips\\broken.wav');
+      });
+      assert.equal(dialogs.length, 1);
+      assert.ok(alert(dialogs[0]), dialogs[0]);
+      const card = await cardState(page, 0);
+      assert.deepEqual(
+        [card.playing, card.name, card.nameMini, card.total, card.elapsed, card.seekDisabled],
+        [false, 'broken.wav', 'broken.wav', '0:00', '0:00', true]);
+      await page.close();
+    });
+  }
+
+  test('of two overlapping loads shows the last one asked for', async () => {
+    const firstRead = deferred();
+    const host = new FakeHost({
+      get_audio_duration: ({ path }) => (path === 'first.wav' ? 1 : 2),
+      read_audio_file: async ({ path }) => {
+        if (path === 'first.wav') await firstRead.promise;
+        return { bytes: sineWav({ seconds: path === 'first.wav' ? 1 : 2 }) };
+      },
+    });
+    const { page } = await boardOnBlankPage(host);
+    await page.evaluate(async () => {
+      window.firstLoad = slots[0].loadFile('first.wav');
+      await slots[0].loadFile('second.wav');
+    });
+    firstRead.resolve();
+    await page.evaluate(() => window.firstLoad);
+    const card = await cardState(page, 0);
+    assert.deepEqual([card.name, card.total, card.seekMax, card.seekDisabled], ['second.wav', '0:02', 2, false]);
+    await page.close();
+  });
+});
+
+describe('the card through a slot\'s life', () => {
+  test('play marks the card, stop resets its position but keeps its range and total', async () => {
+    const { page } = await boardOnBlankPage();
+    const playing = await page.evaluate(() => {
+      const slot = withClip(slots[0], 1);
+      Object.assign(document.getElementById('slot-seek-0'), { max: '1', step: '0.01', value: '0.5' });
+      document.getElementById('slot-time-total-0').textContent = '0:01';
+      slot.play();
+      const marked = document.getElementById('slot-card-0').classList.contains('playing');
+      document.getElementById('slot-time-elapsed-0').textContent = '0:03';
+      slot.stop();
+      return marked;
+    });
+    assert.equal(playing, true);
+    const card = await cardState(page, 0);
+    assert.deepEqual([card.playing, card.seekValue, card.elapsed, card.seekMax, card.total], [false, 0, '0:00', 1, '0:01']);
+    await page.close();
+  });
+
+  test('stop on an idle or empty slot still resets its card', async () => {
+    const { page } = await boardOnBlankPage();
+    await page.evaluate(() => {
+      Object.assign(document.getElementById('slot-seek-0'), { step: '0.01', value: '0.5' });
+      document.getElementById('slot-time-elapsed-0').textContent = '0:09';
+      slots[0].stop();
+    });
+    const card = await cardState(page, 0);
+    assert.deepEqual([card.seekValue, card.elapsed], [0, '0:00']);
+    await page.close();
+  });
+
+  test("starting slot B resets slot A's card and leaves idle cards alone", async () => {
+    const { page } = await boardOnBlankPage(new FakeHost(), 3);
+    await page.evaluate(() => {
+      for (const slot of slots) withClip(slot, 1);
+      document.getElementById('slot-time-elapsed-2').textContent = '0:07';
+      slots[0].play();
+      document.getElementById('slot-seek-0').value = '0.5';
+      document.getElementById('slot-time-elapsed-0').textContent = '0:03';
+      slots[1].play();
+    });
+    const [a, b, idle] = [await cardState(page, 0), await cardState(page, 1), await cardState(page, 2)];
+    assert.deepEqual([a.playing, a.seekValue, a.elapsed], [false, 0, '0:00']);
+    assert.equal(b.playing, true);
+    assert.equal(idle.elapsed, '0:07');
+    await page.close();
+  });
+
+  test("a replaced source's late end notice leaves the card playing; the current source's resets it", async () => {
+    const { page } = await boardOnBlankPage();
+    const steps = await page.evaluate(() => {
+      const slot = withClip(slots[0], 1);
+      const playing = () => document.getElementById('slot-card-0').classList.contains('playing');
+      slot.play();
+      const first = slot.activeSource;
+      slot.play();
+      first.dispatchEvent(new Event('ended'));
+      const afterStale = playing();
+      slot.activeSource.dispatchEvent(new Event('ended'));
+      return { afterStale, afterCurrent: playing() };
+    });
+    assert.deepEqual(steps, { afterStale: true, afterCurrent: false });
+    await page.close();
+  });
+
+  test('at its natural end a looping region returns the card to idle', async () => {
+    const { page } = await boardOnBlankPage();
+    await page.evaluate(async () => {
+      const slot = withClip(slots[0], 0.5);
+      Object.assign(slot, { regionStart: 0.1, regionEnd: 0.2 });
+      slot.settings.loop = true;
+      slot.play();
+      document.getElementById('slot-time-elapsed-0').textContent = '0:01';
+      await new Promise((resolve) => slot.activeSource.addEventListener('ended', resolve));
+    });
+    const card = await cardState(page, 0);
+    assert.deepEqual([card.playing, card.seekValue, card.elapsed], [false, 0, '0:00']);
+    await page.close();
+  });
+
+  test('play and seek on an empty slot, and seek on an idle one, leave the cards idle', async () => {
+    const { page } = await boardOnBlankPage();
+    await page.evaluate(() => {
+      withClip(slots[1], 1);
+      slots[0].play();
+      slots[0].seek(0.5);
+      slots[1].seek(0.5);
+    });
+    for (const id of [0, 1]) {
+      const card = await cardState(page, id);
+      assert.deepEqual([card.playing, card.seekValue, card.elapsed], [false, 0, '0:00']);
+    }
+    await page.close();
+  });
+});
+
+describe('the card follows changes made elsewhere', () => {
+  test('the fader, its label and the compressor switch follow settings changed by others', async () => {
+    const { page } = await boardOnBlankPage();
+    const shown = await page.evaluate(() => {
+      const read = () => ({
+        volume: document.getElementById('slot-vol-1').value,
+        label: document.getElementById('slot-vol-val-1').textContent,
+        compressor: [0, 1].map((n) => document.getElementById(`slot-comp-toggle-${n}`).checked),
+      });
+      slots[1].updateSettings({ volume: 0.5 });
+      const halfVolume = read();
+      slots[1].toggleCompressor(true);
+      const compressorOn = read();
+      slots[1].toggleEq(true);
+      slots[1].toggleCompressor(false);
+      return { halfVolume, compressorOn, compressorOff: read() };
+    });
+    assert.deepEqual(shown, {
+      halfVolume: { volume: '0.5', label: '-6.0 dB', compressor: [false, false] },
+      compressorOn: { volume: '0.5', label: '-6.0 dB', compressor: [false, true] },
+      compressorOff: { volume: '0.5', label: '-6.0 dB', compressor: [false, false] },
+    });
+    await page.close();
+  });
+
+  test('the key badges and the form follow the slot', async () => {
+    const { page } = await boardOnBlankPage();
+    const shown = await page.evaluate(() => {
+      slots[0].setKey('KeyA');
+      slots[0].setMinimized(true);
+      const badges = ['slot-key-0', 'slot-key-mini-0'].map((id) => document.getElementById(id).textContent);
+      return { badges, minimized: document.getElementById('slot-card-0').classList.contains('minimized') };
+    });
+    assert.deepEqual(shown, { badges: ['A', 'A'], minimized: true });
+    await page.close();
+  });
+
+  // A 10 s clip with the region 1.5 to 4.0 s.
+  const durations = [
+    { fact: 'a region in force', clip: 10, region: [1.5, 4], total: '0:02', max: 2.5 },
+    { fact: 'no region', clip: 10, region: [null, null], total: '0:10', max: 10 },
+    { fact: 'a region with a null end', clip: 10, region: [1.5, null], total: '0:10', max: 10 },
+    { fact: 'an empty slot', clip: null, region: [null, null], total: '0:00', max: 0 },
+  ];
+  test('the total time and the seek range follow the region and the clip', async () => {
+    const { page } = await boardOnBlankPage(new FakeHost(), durations.length);
+    const shown = await page.evaluate((all) => all.map(({ clip, region }, id) => {
+      if (clip) withClip(slots[id], clip);
+      slots[id].setRegion(...region);
+      return {
+        total: document.getElementById(`slot-time-total-${id}`).textContent,
+        max: Number(document.getElementById(`slot-seek-${id}`).max),
+      };
+    }), durations);
+    durations.forEach(({ fact, total, max }, id) => assert.deepEqual(shown[id], { total, max }, fact));
+    await page.close();
+  });
+});
+
+describe('a card on each display frame', () => {
+  test("shows every slot's gain reduction in its meter and label", async () => {
+    const reductions = [
+      { reduction: -0.04, label: '-0.0 dB' },
+      { reduction: -0.05, label: '-0.1 dB' },
+      { reduction: -6, label: '-6.0 dB', width: '20%' },
+      { reduction: -15, label: '-15.0 dB', width: '50%' },
+      { reduction: -45, label: '-45.0 dB', width: '100%' },
+      { compressorOff: true, label: '0.0 dB', width: '0%' },
+    ];
+    const { page } = await boardOnBlankPage(new FakeHost(), reductions.length);
+    await page.evaluate((all) => {
+      all.forEach(({ reduction, compressorOff }, id) => {
+        if (compressorOff) return;
+        slots[id].toggleCompressor(true);
+        Object.defineProperty(slots[id].compressorNode, 'reduction', { value: reduction });
+      });
+      board.drawFrame();
+    }, reductions);
+    for (const [id, { label, width }] of reductions.entries()) {
+      const card = await cardState(page, id);
+      assert.equal(card.reductionLabel, label);
+      if (width) assert.equal(card.meterWidth, width);
+    }
+    await page.close();
+  });
+
+  test("moves a playing slot's slider and elapsed label, but not while the user drags or the slot is idle", async () => {
+    const { page } = await boardOnBlankPage(new FakeHost(), 3);
+    await page.evaluate(() => {
+      const clock = { currentTime: 2 };
+      for (const slot of slots) {
+        withClip(slot, 10);
+        Object.defineProperty(slot, 'context', { value: clock });
+        Object.assign(slot, { activeSource: { loop: false }, startTime: 1, startOffset: 3.5 });
+      }
+      slots[1].isDraggingSeek = true;
+      slots[2].activeSource = null;
+      for (const id of [1, 2]) {
+        Object.assign(document.getElementById(`slot-seek-${id}`), { max: '8', value: '6' });
+        document.getElementById(`slot-time-elapsed-${id}`).textContent = '0:06';
+      }
+      board.drawFrame();
+    });
+    const [playing, dragged, idle] = [await cardState(page, 0), await cardState(page, 1), await cardState(page, 2)];
+    assert.deepEqual([playing.seekMax, playing.seekValue, playing.elapsed], [10, 4.5, '0:04']);
+    for (const untouched of [dragged, idle]) {
+      assert.deepEqual([untouched.seekMax, untouched.seekValue, untouched.elapsed], [8, 6, '0:06']);
+      assert.equal(untouched.reductionLabel, '0.0 dB', 'the meter is still drawn');
+    }
     await page.close();
   });
 });

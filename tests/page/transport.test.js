@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { addCards, cardState } from './card-fixture.js';
 import { launchBrowser, openPage } from './harness.js';
 import { installSignalHelpers, renderPlayback, valueAt } from './signal-helpers.js';
+import { installSlotFixtures } from './slot-fixture.js';
 
 let browser;
 let page;
@@ -13,11 +13,11 @@ before(async () => {
 });
 after(async () => { await browser?.close(); });
 
-/** Opens a fresh page with the signal helpers and the cards of the given slots. */
-async function pageWithCards(...slotIds) {
+/** Opens a fresh page with the signal helpers and the slot fixtures. */
+async function pageWithFixtures() {
   const opened = await openPage(browser, { pagePath: '/blank.html' });
   await installSignalHelpers(opened.page);
-  await addCards(opened.page, ...slotIds);
+  await installSlotFixtures(opened.page);
   return opened;
 }
 
@@ -185,119 +185,95 @@ describe('solo', () => {
     assert.deepEqual(playback.ended, [true, false]);
   });
 
-  test("starting slot B resets slot A's card and leaves idle cards alone", async () => {
-    const { page: board } = await pageWithCards(0, 1, 2);
-    await board.evaluate(async () => {
+  test('starting slot B stops slot A, which announces it, and leaves idle slots alone', async () => {
+    const { page: board } = await pageWithFixtures();
+    const heard = await board.evaluate(async () => {
       const { slots } = await import('/engine/slots.js');
       const context = new OfflineAudioContext(1, 8000, 8000);
       for (let id = 0; id < 3; id++) slots.push(await signal.slotWithClip(id, context, 1));
-      document.getElementById('slot-time-elapsed-2').textContent = '0:07';
       slots[0].play();
-      document.getElementById('slot-seek-0').value = '0.5';
-      document.getElementById('slot-time-elapsed-0').textContent = '0:03';
+      const heardBy = slots.map((slot) => fixtures.announcements(slot));
       slots[1].play();
+      return heardBy;
     });
-    const [a, b, idle] = [await cardState(board, 0), await cardState(board, 1), await cardState(board, 2)];
-    assert.deepEqual([a.playing, a.seekValue, a.elapsed], [false, 0, '0:00']);
-    assert.equal(b.playing, true);
-    assert.equal(idle.elapsed, '0:07');
+    assert.deepEqual(heard, [[['stopped']], [['started']], []]);
     await board.close();
   });
 });
 
-describe('the card through a slot\'s life', () => {
-  test('play marks the card, stop resets its position but keeps its range and total', async () => {
-    const { page: board } = await pageWithCards(0);
-    const steps = await board.evaluate(async () => {
-      const slot = await signal.slotWithClip(0, new OfflineAudioContext(1, 8000, 8000), 1);
-      const seek = document.getElementById('slot-seek-0');
-      Object.assign(seek, { max: '1', step: '0.01', value: '0.5' });
-      document.getElementById('slot-time-total-0').textContent = '0:01';
-      document.getElementById('slot-time-elapsed-0').textContent = '0:00';
-      slot.play();
-      const playing = document.getElementById('slot-card-0').classList.contains('playing');
-      document.getElementById('slot-time-elapsed-0').textContent = '0:03';
-      slot.stop();
-      return { playing, activeSource: slot.activeSource };
-    });
-    assert.deepEqual(steps, { playing: true, activeSource: null });
-    const card = await cardState(board, 0);
-    assert.deepEqual([card.playing, card.seekValue, card.elapsed, card.seekMax, card.total], [false, 0, '0:00', 1, '0:01']);
-    await board.close();
-  });
-
-  test('stop on an idle or empty slot still resets its card', async () => {
-    const { page: board } = await pageWithCards(0);
-    await board.evaluate(async () => {
+describe('what a slot announces through its life', () => {
+  test('play announces the start, stop the return to idle, also on an idle or empty slot', async () => {
+    const { page: board } = await pageWithFixtures();
+    const seen = await board.evaluate(async () => {
       const { SoundSlot } = await import('/engine/sound-slot.js');
-      const slot = new SoundSlot(0, new OfflineAudioContext(1, 8000, 8000));
-      Object.assign(document.getElementById('slot-seek-0'), { step: '0.01', value: '0.5' });
-      document.getElementById('slot-time-elapsed-0').textContent = '0:09';
+      const context = new OfflineAudioContext(1, 8000, 8000);
+      const [slot, empty] = [await signal.slotWithClip(0, context, 1), new SoundSlot(1, context)];
+      const [heard, heardEmpty] = [fixtures.announcements(slot), fixtures.announcements(empty)];
+      slot.play();
+      const playing = slot.activeSource !== null;
       slot.stop();
+      slot.stop();
+      empty.stop();
+      return { playing, activeSource: slot.activeSource, heard, heardEmpty };
     });
-    const card = await cardState(board, 0);
-    assert.deepEqual([card.seekValue, card.elapsed], [0, '0:00']);
+    assert.deepEqual(seen, {
+      playing: true, activeSource: null, heard: [['started'], ['stopped'], ['stopped']], heardEmpty: [['stopped']],
+    });
     await board.close();
   });
 
-  test("a replaced source's late end notice leaves the card playing; the current source's resets it", async () => {
-    const { page: board } = await pageWithCards(0);
+  test("a replaced source's late end notice announces nothing; the current source's announces the stop", async () => {
+    const { page: board } = await pageWithFixtures();
     const steps = await board.evaluate(async () => {
       const slot = await signal.slotWithClip(0, new OfflineAudioContext(1, 8000, 8000), 1);
-      const card = document.getElementById('slot-card-0');
-      const state = () => ({ playing: card.classList.contains('playing'), hasSource: slot.activeSource !== null });
+      const heard = fixtures.announcements(slot);
       slot.play();
       const first = slot.activeSource;
       slot.play();
       const second = slot.activeSource;
       first.dispatchEvent(new Event('ended'));
-      const afterStale = { ...state(), sameSource: slot.activeSource === second };
+      const afterStale = { heard: [...heard], sameSource: slot.activeSource === second };
       second.dispatchEvent(new Event('ended'));
-      return { afterStale, afterCurrent: state() };
+      return { afterStale, afterCurrent: { heard, hasSource: slot.activeSource !== null } };
     });
     assert.deepEqual(steps, {
-      afterStale: { playing: true, hasSource: true, sameSource: true },
-      afterCurrent: { playing: false, hasSource: false },
+      afterStale: { heard: [['started'], ['started']], sameSource: true },
+      afterCurrent: { heard: [['started'], ['started'], ['stopped']], hasSource: false },
     });
     await board.close();
   });
 
-  test('at its natural end a looping region returns the card to idle', async () => {
-    const { page: board } = await pageWithCards(0);
+  test('at its natural end a looping region returns the slot to idle', async () => {
+    const { page: board } = await pageWithFixtures();
     const ended = await board.evaluate(async () => {
       const context = new OfflineAudioContext(1, 8000, 8000);
       const slot = await signal.slotWithClip(0, context, 0.5);
       Object.assign(slot, { regionStart: 0.1, regionEnd: 0.2 });
       slot.settings.loop = true;
+      const heard = fixtures.announcements(slot);
       slot.play();
-      document.getElementById('slot-time-elapsed-0').textContent = '0:01';
       const endNotice = new Promise((resolve) => slot.activeSource.addEventListener('ended', resolve));
       await context.startRendering();
       await endNotice;
-      return slot.activeSource;
+      return { activeSource: slot.activeSource, heard };
     });
-    assert.equal(ended, null);
-    const card = await cardState(board, 0);
-    assert.deepEqual([card.playing, card.seekValue, card.elapsed], [false, 0, '0:00']);
+    assert.deepEqual(ended, { activeSource: null, heard: [['started'], ['stopped']] });
     await board.close();
   });
 
-  test('play and seek on an empty slot, and seek on an idle one, change nothing', async () => {
-    const { page: board } = await pageWithCards(0, 1);
+  test('play and seek on an empty slot, and seek on an idle one, change and announce nothing', async () => {
+    const { page: board } = await pageWithFixtures();
     const seen = await board.evaluate(async () => {
       const { SoundSlot } = await import('/engine/sound-slot.js');
       const context = new OfflineAudioContext(1, 8000, 8000);
       const [empty, idle] = [new SoundSlot(0, context), await signal.slotWithClip(1, context, 1)];
+      const heard = [fixtures.announcements(empty), fixtures.announcements(idle)];
       empty.play();
       empty.seek(0.5);
       idle.seek(0.5);
-      return [empty, idle].map((slot) => ({ source: slot.activeSource, startOffset: slot.startOffset }));
+      return [empty, idle].map((slot, i) => ({ source: slot.activeSource, startOffset: slot.startOffset, heard: heard[i] }));
     });
-    assert.deepEqual(seen, [{ source: null, startOffset: 0 }, { source: null, startOffset: 0 }]);
-    for (const id of [0, 1]) {
-      const card = await cardState(board, id);
-      assert.deepEqual([card.playing, card.seekValue, card.elapsed], [false, 0, '0:00']);
-    }
+    assert.deepEqual(seen, [{ source: null, startOffset: 0, heard: [] }, { source: null, startOffset: 0, heard: [] }]);
     await board.close();
   });
 });

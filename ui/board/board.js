@@ -1,88 +1,113 @@
 // @ts-check
-// The board: the grid of slot cards followed by the add-slot card, and the page's start-up.
-import { startMeterLoop } from '../../engine/meter-loop.js';
-import { slots } from '../../engine/slots.js';
+// The board: the grid of slot cards followed by the add-slot card.
 import { SoundSlot } from '../../engine/sound-slot.js';
-import { listenToFileDrags } from './file-drop.js';
-import { handleKeydown } from './keyboard.js';
-import { buildSlotCell } from './slot-card.js';
+import { SlotCard } from './slot-card.js';
 
-const INITIAL_SLOT_COUNT = 8;
 const ADD_SLOT_CELL_ID = 'add-slot-col';
 
-function boardElement() {
-  return /** @type {HTMLElement} */ (document.getElementById('slots-container'));
-}
+export class Board {
+  /** @type {SlotCard[]} */
+  #cards = [];
+  /** @type {(() => void)[]} */
+  #unsubscribes = [];
 
-/**
- * Builds the board of eight empty slots and registers the page-wide listeners. Everything up to the
- * keyboard handler happens at once; the file-drag subscriptions follow one after the other.
- */
-export async function init() {
-  boardElement().replaceChildren();
-  for (let id = 0; id < INITIAL_SLOT_COUNT; id++) createSlot(id);
-  createAddSlotButton();
-  startMeterLoop();
-  window.addEventListener('keydown', handleKeydown);
-  window.addEventListener('pointerup', releaseBoardFocus);
-  await listenToFileDrags();
-}
-
-/**
- * The board is played from the keyboard: a control used with the mouse gives the focus back once
- * its click or change is done, so a bound Space or arrow key doesn't also press it or move it.
- */
-function releaseBoardFocus() {
-  setTimeout(() => {
-    const focused = document.activeElement;
-    if (focused instanceof HTMLElement && boardElement().contains(focused)) focused.blur();
-  });
-}
-
-/**
- * Appends slot `id` to the slot list and its card to the board. `id` is always the current number of slots.
- * @param {number} id
- */
-export function createSlot(id) {
-  const slot = new SoundSlot(id);
-  slots.push(slot);
-  boardElement().append(buildSlotCell(slot));
-}
-
-/** Takes the add-slot card off the board, if it is there. */
-export function removeAddSlotButton() {
-  document.getElementById(ADD_SLOT_CELL_ID)?.remove();
-}
-
-/** Puts a fresh add-slot card in the board's last cell. */
-export function createAddSlotButton() {
-  removeAddSlotButton();
-  const cell = document.createElement('div');
-  cell.className = 'col';
-  cell.id = ADD_SLOT_CELL_ID;
-  cell.innerHTML = '<div class="card add-slot-card" title="Add New Slot"><i class="bi bi-plus"></i></div>';
-  /** @type {HTMLElement} */ (cell.firstElementChild).addEventListener('click', addSlot);
-  boardElement().append(cell);
-}
-
-function addSlot() {
-  const id = slots.length;
-  removeAddSlotButton();
-  createSlot(id);
-  createAddSlotButton();
-}
-
-/**
- * Asks the user for a clip and starts loading it into slot `id`; the load goes on by itself.
- * @param {number} id
- */
-export async function loadFileForSlot(id) {
-  let path;
-  try {
-    path = await host.invoke('pick_audio_file');
-  } catch {
-    // A dialog that could not be shown counts as cancelled: nothing is reported, nothing changes.
-    return;
+  /**
+   * @param {HTMLElement} container the grid's element
+   * @param {SoundSlot[]} slots the page's slot list, which the board appends to
+   * @param {{startKeyRecording: (id: number) => void}} actions
+   */
+  constructor(container, slots, actions) {
+    this.container = container;
+    this.slots = slots;
+    this.actions = actions;
   }
-  if (path) slots[id].loadFile(path);
+
+  /**
+   * Empties the grid and fills it with `count` empty slots and the add-slot card.
+   * @param {number} count
+   */
+  fill(count) {
+    this.container.replaceChildren();
+    for (let id = 0; id < count; id++) this.createSlot(id);
+    this.createAddSlotButton();
+  }
+
+  /**
+   * Appends slot `id` to the slot list and its card to the board. `id` is always the current
+   * number of slots.
+   * @param {number} id
+   */
+  createSlot(id) {
+    const slot = new SoundSlot(id);
+    this.slots.push(slot);
+    const card = new SlotCard(slot, {
+      loadFileForSlot: (slotId) => this.loadFileForSlot(slotId),
+      startKeyRecording: this.actions.startKeyRecording,
+    });
+    this.#cards.push(card);
+    this.container.append(card.cell);
+    this.#unsubscribes.push(slot.events.on('clip-failed', (error) => alert('Error loading file: ' + error)));
+  }
+
+  /** Takes the add-slot card off the board, if it is there. */
+  removeAddSlotButton() {
+    this.container.querySelector(`#${ADD_SLOT_CELL_ID}`)?.remove();
+  }
+
+  /** Puts a fresh add-slot card in the board's last cell. */
+  createAddSlotButton() {
+    this.removeAddSlotButton();
+    const cell = document.createElement('div');
+    cell.className = 'col';
+    cell.id = ADD_SLOT_CELL_ID;
+    cell.innerHTML = '<div class="card add-slot-card" title="Add New Slot"><i class="bi bi-plus"></i></div>';
+    /** @type {HTMLElement} */ (cell.firstElementChild).addEventListener('click', () => this.addSlot());
+    this.container.append(cell);
+  }
+
+  addSlot() {
+    const id = this.slots.length;
+    this.removeAddSlotButton();
+    this.createSlot(id);
+    this.createAddSlotButton();
+  }
+
+  /**
+   * Asks the user for a clip and starts loading it into slot `id`; the load goes on by itself.
+   * @param {number} id
+   */
+  async loadFileForSlot(id) {
+    let path;
+    try {
+      path = await host.invoke('pick_audio_file');
+    } catch {
+      // A dialog that could not be shown counts as cancelled: nothing is reported, nothing changes.
+      return;
+    }
+    if (path) this.slots[id].loadFile(path);
+  }
+
+  /**
+   * @param {number} id
+   * @param {boolean} recording
+   */
+  showKeyRecording(id, recording) {
+    this.#cards[id].showKeyRecording(recording);
+  }
+
+  /** One display frame of every card, in slot order. */
+  drawFrame() {
+    for (const card of this.#cards) card.drawFrame();
+  }
+
+  /** Takes every card down and releases the slots the board made, leaving an empty grid. */
+  dispose() {
+    for (const unsubscribe of this.#unsubscribes) unsubscribe();
+    for (const card of this.#cards) card.dispose();
+    for (const slot of this.slots) slot.dispose();
+    this.slots.length = 0;
+    this.#cards = [];
+    this.#unsubscribes = [];
+    this.removeAddSlotButton();
+  }
 }

@@ -1,12 +1,44 @@
 // @ts-check
+// The widgets of a slot's card, found once when the card is built, each of its own kind.
 
 /**
- * A widget of a slot's card, found by its id `${prefix}-${slotId}` ("slot-seek", 3 -> "slot-seek-3").
- * Null while the card does not exist.
- * @param {string} prefix
- * @param {number} slotId
- * @returns {any}
+ * @template {typeof HTMLElement} Kind
+ * @param {ParentNode} root
+ * @param {string} selector
+ * @param {Kind} kind
+ * @returns {InstanceType<Kind>}
  */
-export function cardElement(prefix, slotId) {
-  return document.getElementById(`${prefix}-${slotId}`);
+function find(root, selector, kind) {
+  const element = root.querySelector(selector);
+  if (!(element instanceof kind)) throw new Error(`The card has no ${kind.name} at ${selector}`);
+  return /** @type {InstanceType<Kind>} */ (element);
 }
+
+/**
+ * The widgets of the card of slot `id`, built from the card's markup.
+ * @param {HTMLElement} card
+ * @param {number} id
+ */
+export function cardElements(card, id) {
+  const input = (/** @type {string} */ prefix) => find(card, `#${prefix}-${id}`, HTMLInputElement);
+  const element = (/** @type {string} */ prefix) => find(card, `#${prefix}-${id}`, HTMLElement);
+  const button = (/** @type {string} */ selector) => find(card, selector, HTMLButtonElement);
+  return {
+    card,
+    keyBadges: [element('slot-key'), element('slot-key-mini')],
+    names: [element('slot-name'), element('slot-name-mini')],
+    elapsed: element('slot-time-elapsed'),
+    total: element('slot-time-total'),
+    seek: input('slot-seek'),
+    volume: input('slot-vol'),
+    volumeLabel: element('slot-vol-val'),
+    reductionLabel: element('slot-gr-val'),
+    compressorSwitch: input('slot-comp-toggle'),
+    meter: element('slot-meter'),
+    loadButton: button('.btn-load'),
+    minimizeButton: button('.btn-minimize'),
+    expandButton: button('.btn-expand'),
+  };
+}
+
+/** @typedef {ReturnType<typeof cardElements>} CardElements */

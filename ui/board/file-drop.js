@@ -1,8 +1,14 @@
 // @ts-check
 // Files dragged from outside the window: the host reports the drag as window events with the
 // cursor position, and the page finds the card under the cursor itself.
-import { slots } from '../../engine/slots.js';
-import { createAddSlotButton, createSlot } from './board.js';
+
+/**
+ * What a drop needs of the board: its slots, and a new slot with the add-slot card after it.
+ * @typedef {{
+ *   slots: import('../../engine/sound-slot.js').SoundSlot[],
+ *   createSlot: (id: number) => void, createAddSlotButton: () => void,
+ * }} Board
+ */
 
 const HIGHLIGHT = 'drag-over';
 const CARD_SELECTOR = '.slot-card, .add-slot-card';
@@ -24,46 +30,48 @@ function clearHighlight() {
   for (const card of document.querySelectorAll(`.${HIGHLIGHT}`)) card.classList.remove(HIGHLIGHT);
 }
 
-/** The highlight follows the drag-over events alone. */
-export function handleFileDragEnter() {}
-
 /** @param {{x: number, y: number}} position */
-export function handleFileDragOver({ x, y }) {
+function highlightCardAt({ x, y }) {
   clearHighlight();
   cardAt(x, y)?.classList.add(HIGHLIGHT);
-}
-
-export function handleFileDragLeave() {
-  clearHighlight();
 }
 
 /**
  * Loads the first dropped file into the slot under the cursor, or into a new slot when dropped on
  * the add-slot card. Further files and drops outside the cards are ignored.
+ * @param {Board} board
  * @param {{paths: string[] | null, x: number, y: number}} drop
  */
-export function handleFileDrop({ paths, x, y }) {
+function dropOnCard(board, { paths, x, y }) {
   clearHighlight();
   if (!paths || paths.length === 0) return;
   const card = cardAt(x, y);
   if (!card) return;
   const [path] = paths;
+  const { slots } = board;
   if (card.classList.contains('add-slot-card')) {
     const id = slots.length;
-    createSlot(id);
+    board.createSlot(id);
     slots[id].loadFile(path);
-    createAddSlotButton();
+    board.createAddSlotButton();
     return;
   }
   slots[Number(card.id.slice(SLOT_CARD_ID_PREFIX.length))].loadFile(path);
 }
 
-/** Subscribes to the window's file-drag events, each confirmed before the next is asked for. */
-export async function listenToFileDrags() {
-  await host.listen('file-drag-enter', handleFileDragEnter);
-  await host.listen('file-drag-over', handleFileDragOver);
-  await host.listen('file-drag-leave', handleFileDragLeave);
-  await host.listen('file-drop', handleFileDrop);
+/**
+ * Subscribes to the window's file-drag events, each confirmed before the next is asked for.
+ * The highlight follows the drag-over events alone, so a drag's entry does nothing.
+ * @param {Board} board
+ * @returns {Promise<(() => void)[]>} the unsubscribe functions
+ */
+export async function listenToFileDrags(board) {
+  return [
+    await host.listen('file-drag-enter', () => {}),
+    await host.listen('file-drag-over', highlightCardAt),
+    await host.listen('file-drag-leave', clearHighlight),
+    await host.listen('file-drop', (drop) => dropOnCard(board, drop)),
+  ];
 }
 
 /**

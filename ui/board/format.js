@@ -1,5 +1,5 @@
 // @ts-check
-// Texts of the board's time and level readouts.
+// Texts of the board's badges and time and level readouts, and the fill of its meters.
 
 /**
  * Whole minutes, ":", whole seconds as two digits. Fractions are dropped, never rounded up,
@@ -39,4 +39,26 @@ export function roundToTenthAwayFromZero(value) {
  */
 export function volumeLabel(volume) {
   return volume <= 0.0001 ? '-inf dB' : formatDecibels(20 * Math.log10(volume));
+}
+
+/**
+ * What a key badge shows: "..." while recording, the key code without its first "Key" when bound
+ * ("KeyA" -> "A", "Digit1" unchanged), "-" when unbound.
+ * @param {string | null} key
+ * @param {boolean} recording
+ */
+export function keyBadgeText(key, recording) {
+  if (recording) return '...';
+  return key ? key.replace('Key', '') : '-';
+}
+
+/** The gain-reduction meter spans 0 to -30 dB, linear in dB. */
+const meterRangeDb = 30;
+
+/**
+ * How much of the gain-reduction meter is filled, in percent.
+ * @param {number} reduction dB, 0 or below
+ */
+export function meterPercent(reduction) {
+  return Math.min((Math.abs(reduction) * 100) / meterRangeDb, 100);
 }

@@ -1,11 +1,31 @@
 // @ts-check
-// One slot's card: the full form and the minimized form, both always present, and its controls.
-import { loadFileForSlot } from './board.js';
+// One slot's card: both forms built once and drawn from what its slot announces; its controls
+// change the slot or pass the user's wish on.
+import { playbackProgress } from '../../engine/progress.js';
+import { playableLength } from '../../engine/region.js';
+import { cardElements } from './card-elements.js';
 import { acceptPageDrags } from './file-drop.js';
-import { formatTime, volumeLabel } from './format.js';
-import { startKeyRecording } from './keyboard.js';
+import { formatDecibels, formatTime, keyBadgeText, meterPercent, volumeLabel } from './format.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
+
+/**
+ * What the card's controls ask of the rest of the page, by slot id.
+ * @typedef {{loadFileForSlot: (id: number) => void, startKeyRecording: (id: number) => void}} CardActions
+ */
+
+/**
+ * Writes a value only when it differs: a write to a label or a slider makes the page restyle,
+ * and on most frames nothing has changed.
+ * @template {object} Target
+ * @template {keyof Target} Key
+ * @param {Target} target
+ * @param {Key} key
+ * @param {Target[Key]} value
+ */
+function show(target, key, value) {
+  if (target[key] !== value) target[key] = value;
+}
 
 /** @param {number} id */
 function cardMarkup(id) {
@@ -52,78 +72,159 @@ function cardMarkup(id) {
   </div>`;
 }
 
-/**
- * Shows the card's minimized or full form and records the choice on the slot, which the project stores.
- * @param {SoundSlot} slot
- * @param {boolean} minimized
- */
-export function setCardMinimized(slot, minimized) {
-  slot.isMinimized = minimized;
-  document.getElementById(`slot-card-${slot.id}`)?.classList.toggle('minimized', minimized);
-}
+export class SlotCard {
+  /** @type {(() => void)[]} */
+  #unsubscribes;
+  #recording = false;
 
-/**
- * Builds the grid cell holding the card of `slot`, with its controls wired to the slot.
- * @param {SoundSlot} slot
- * @returns {HTMLElement}
- */
-export function buildSlotCell(slot) {
-  const cell = document.createElement('div');
-  cell.className = 'col';
-  cell.innerHTML = cardMarkup(slot.id);
-  const card = /** @type {HTMLElement} */ (cell.firstElementChild);
-  wireCardControls(card, slot);
-  acceptPageDrags(card);
-  return cell;
-}
-
-/**
- * @param {HTMLElement} card
- * @param {SoundSlot} slot
- */
-function wireCardControls(card, slot) {
-  const find = (/** @type {string} */ selector) => /** @type {HTMLInputElement} */ (card.querySelector(selector));
-  for (const badge of card.querySelectorAll('.key-badge')) {
-    badge.addEventListener('click', () => startKeyRecording(slot.id));
+  /**
+   * Builds the grid cell holding the card of `slot`, wired to it.
+   * @param {SoundSlot} slot
+   * @param {CardActions} actions
+   */
+  constructor(slot, actions) {
+    this.slot = slot;
+    this.cell = document.createElement('div');
+    this.cell.className = 'col';
+    this.cell.innerHTML = cardMarkup(slot.id);
+    this.ui = cardElements(/** @type {HTMLElement} */ (this.cell.firstElementChild), slot.id);
+    this.#unsubscribes = this.#listenToSlot();
+    this.#wireControls(actions);
+    acceptPageDrags(this.ui.card);
   }
-  find('.btn-load').addEventListener('click', () => loadFileForSlot(slot.id));
-  find('.btn-minimize').addEventListener('click', () => setCardMinimized(slot, true));
-  find('.btn-expand').addEventListener('click', () => setCardMinimized(slot, false));
-  wireVolume(find(`#slot-vol-${slot.id}`), find(`#slot-vol-val-${slot.id}`), slot);
-  wireSeek(find(`#slot-seek-${slot.id}`), find(`#slot-time-elapsed-${slot.id}`), slot);
-  const compressorSwitch = find(`#slot-comp-toggle-${slot.id}`);
-  compressorSwitch.addEventListener('change', () => slot.toggleCompressor(compressorSwitch.checked));
-}
 
-/**
- * The fader follows every movement at once, also during playback.
- * @param {HTMLInputElement} slider
- * @param {HTMLElement} label
- * @param {SoundSlot} slot
- */
-function wireVolume(slider, label, slot) {
-  slider.addEventListener('input', () => {
-    const volume = Number(slider.value);
-    slot.settings.volume = volume;
-    slot.applySettings();
-    label.textContent = volumeLabel(volume);
-  });
-}
+  #listenToSlot() {
+    const { events } = this.slot;
+    return [
+      events.on('clip-loading', () => this.#showName()),
+      events.on('clip-duration', (duration) => this.#showQuickDuration(duration)),
+      events.on('clip-ready', () => this.#showDecodedClip()),
+      events.on('clip-failed', () => this.#showNoClip()),
+      events.on('started', () => this.ui.card.classList.add('playing')),
+      events.on('stopped', () => this.#showIdle()),
+      events.on('settings', (patch) => this.#showSettings(patch)),
+      events.on('region', () => this.#updateSlotDurationUi()),
+      events.on('key', () => this.#showKey()),
+      events.on('form', () => this.ui.card.classList.toggle('minimized', this.slot.isMinimized)),
+    ];
+  }
 
-/**
- * While the thumb is held the progress loop keeps off the slider and the elapsed label follows the
- * thumb; the sound moves only when the value is committed.
- * @param {HTMLInputElement} slider
- * @param {HTMLElement} elapsedLabel
- * @param {SoundSlot} slot
- */
-function wireSeek(slider, elapsedLabel, slot) {
-  slider.addEventListener('input', () => {
-    slot.isDraggingSeek = true;
-    elapsedLabel.textContent = formatTime(Number(slider.value));
-  });
-  slider.addEventListener('change', () => {
-    slot.isDraggingSeek = false;
-    slot.seek(Number(slider.value));
-  });
+  /** @param {CardActions} actions */
+  #wireControls(actions) {
+    const { slot, ui } = this;
+    for (const badge of ui.keyBadges) badge.addEventListener('click', () => actions.startKeyRecording(slot.id));
+    ui.loadButton.addEventListener('click', () => actions.loadFileForSlot(slot.id));
+    ui.minimizeButton.addEventListener('click', () => slot.setMinimized(true));
+    ui.expandButton.addEventListener('click', () => slot.setMinimized(false));
+    // The fader follows every movement at once, also during playback.
+    ui.volume.addEventListener('input', () => slot.updateSettings({ volume: Number(ui.volume.value) }));
+    ui.compressorSwitch.addEventListener('change', () => slot.toggleCompressor(ui.compressorSwitch.checked));
+    this.#wireSeek();
+  }
+
+  /**
+   * While the thumb is held the frame loop keeps off the slider and the elapsed label follows
+   * the thumb; the sound moves only when a new value is committed.
+   */
+  #wireSeek() {
+    const { slot, ui } = this;
+    ui.seek.addEventListener('input', () => {
+      slot.isDraggingSeek = true;
+      ui.elapsed.textContent = formatTime(Number(ui.seek.value));
+    });
+    ui.seek.addEventListener('change', () => {
+      slot.isDraggingSeek = false;
+      slot.seek(Number(ui.seek.value));
+    });
+  }
+
+  #showName() {
+    for (const label of this.ui.names) label.textContent = this.slot.fileName;
+  }
+
+  /** @param {boolean} recording whether the badges wait for a key */
+  showKeyRecording(recording) {
+    this.#recording = recording;
+    this.#showKey();
+  }
+
+  /** Both badges, full and minimized, show the binding, or that they wait for a key. */
+  #showKey() {
+    for (const badge of this.ui.keyBadges) {
+      badge.textContent = keyBadgeText(this.slot.key, this.#recording);
+      badge.classList.toggle('recording', this.#recording);
+    }
+  }
+
+  /** @param {number} max */
+  #enableSeek(max) {
+    const { seek } = this.ui;
+    seek.max = String(max);
+    seek.disabled = false;
+    seek.step = '0.01';
+  }
+
+  /** @param {number} duration seconds, from the clip's headers */
+  #showQuickDuration(duration) {
+    this.ui.total.textContent = formatTime(duration);
+    this.#enableSeek(duration);
+    this.ui.seek.value = '0';
+  }
+
+  #showDecodedClip() {
+    this.#enableSeek(/** @type {AudioBuffer} */ (this.slot.buffer).duration);
+    this.ui.elapsed.textContent = '0:00';
+    this.#updateSlotDurationUi();
+  }
+
+  #showNoClip() {
+    this.#updateSlotDurationUi();
+    this.ui.seek.disabled = true;
+  }
+
+  #showIdle() {
+    this.ui.card.classList.remove('playing');
+    this.ui.seek.value = '0';
+    this.ui.elapsed.textContent = '0:00';
+  }
+
+  /** @param {import('../../engine/settings.js').SettingsPatch} patch */
+  #showSettings(patch) {
+    const { volume, compressorEnabled } = patch;
+    if (volume !== undefined) {
+      show(this.ui.volume, 'value', String(volume));
+      this.ui.volumeLabel.textContent = volumeLabel(volume);
+    }
+    if (compressorEnabled !== undefined) this.ui.compressorSwitch.checked = compressorEnabled;
+  }
+
+  /**
+   * The total time label and the seek range: the region's length when one is in force, else the
+   * clip's duration, 0 without a clip. The slider's value and the elapsed label stay.
+   */
+  #updateSlotDurationUi() {
+    const total = playableLength(this.slot);
+    this.ui.total.textContent = formatTime(total);
+    this.ui.seek.max = String(total > 0 ? total : 0);
+  }
+
+  /** One frame: a playing slot's position, unless the user holds the thumb, and the meter. */
+  drawFrame() {
+    const { slot, ui } = this;
+    const progress = playbackProgress(slot, slot.context.currentTime);
+    if (progress && !slot.isDraggingSeek) {
+      show(ui.seek, 'max', String(progress.length));
+      show(ui.seek, 'value', String(progress.shown));
+      show(ui.elapsed, 'textContent', formatTime(progress.shown));
+    }
+    const reduction = slot.getReduction();
+    show(ui.meter.style, 'width', `${meterPercent(reduction)}%`);
+    show(ui.reductionLabel, 'textContent', formatDecibels(reduction));
+  }
+
+  /** Stops listening to the slot and takes the card off the board. */
+  dispose() {
+    for (const unsubscribe of this.#unsubscribes) unsubscribe();
+    this.cell.remove();
+  }
 }

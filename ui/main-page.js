@@ -1,0 +1,49 @@
+// @ts-check
+// The main page's composition root: builds the board, the keyboard and the frame loop, wires the
+// host's events and hands each part the actions it needs.
+import { slots } from '../engine/slots.js';
+import { Board } from './board/board.js';
+import { listenToFileDrags } from './board/file-drop.js';
+import { Keyboard } from './board/keyboard.js';
+import { startFrameLoop } from './frame-loop.js';
+
+const INITIAL_SLOT_COUNT = 8;
+
+/**
+ * The board is played from the keyboard: a control used with the mouse gives the focus back once
+ * its click or change is done, so a bound Space or arrow key doesn't also press it or move it.
+ * @param {HTMLElement} container
+ */
+function releaseFocusInside(container) {
+  return () => setTimeout(() => {
+    const focused = document.activeElement;
+    if (focused instanceof HTMLElement && container.contains(focused)) focused.blur();
+  });
+}
+
+/**
+ * Builds the board of eight empty slots and registers the page-wide listeners. Everything up to
+ * the keyboard handler happens at once; the file-drag subscriptions follow one after the other
+ * and are in place when `fileDragsListened` is fulfilled.
+ */
+export function init() {
+  const container = /** @type {HTMLElement} */ (document.getElementById('slots-container'));
+  const keyboard = new Keyboard(slots, (id, recording) => board.showKeyRecording(id, recording));
+  const board = new Board(container, slots, { startKeyRecording: (id) => keyboard.startKeyRecording(id) });
+  board.fill(INITIAL_SLOT_COUNT);
+  const stopFrameLoop = startFrameLoop(() => board.drawFrame());
+  const releaseBoardFocus = releaseFocusInside(container);
+  window.addEventListener('keydown', keyboard.handleKeydown);
+  window.addEventListener('pointerup', releaseBoardFocus);
+  const fileDragsListened = listenToFileDrags(board);
+
+  /** Undoes all of the above: no listener, frame or slot of the page is left behind. */
+  async function dispose() {
+    stopFrameLoop();
+    window.removeEventListener('keydown', keyboard.handleKeydown);
+    window.removeEventListener('pointerup', releaseBoardFocus);
+    board.dispose();
+    for (const unsubscribe of await fileDragsListened) unsubscribe();
+  }
+  return { board, keyboard, fileDragsListened, dispose };
+}
