@@ -188,6 +188,13 @@ describe('the seek slider', () => {
     await page.mouse.move(box.x + 6 + (box.width - 12) * fraction, y, { steps: 4 });
   }
 
+  /** Moves the held thumb back to value 0, then on by `dx`, `dy` without changing the value. */
+  async function grabAndMoveBack(page, box, { dx, dy }) {
+    const y = box.y + box.height / 2;
+    await page.mouse.move(box.x + 6, y, { steps: 4 });
+    await page.mouse.move(box.x + 6 + dx, y + dy, { steps: 2 });
+  }
+
   const nextFrames = (page) => page.evaluate(() => new Promise((resolve) => {
     requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(resolve)));
   }));
@@ -218,6 +225,34 @@ describe('the seek slider', () => {
     assert.deepEqual(released, { dragging: false, startOffset: 7.5, restarted: true });
     await page.close();
   });
+
+  // A drag that ends where it began commits no new value, so the slider sends no change event.
+  const returnedDrags = [
+    { fact: 'released on the thumb', releaseAt: () => ({ dx: 0, dy: 0 }) },
+    { fact: 'released outside the slider', releaseAt: (box) => ({ dx: 0, dy: -3 * box.height - 40 }) },
+  ];
+  for (const { fact, releaseAt } of returnedDrags) {
+    test(`a drag back to where it began, ${fact}, lets the playing slot's progress show again`, async () => {
+      const { page } = await openBoard(hostWithClip('/clips/long.wav', 10));
+      await loadThroughButton(page, 0);
+      await page.evaluate(() => { window.slots[0].key = 'KeyP'; });
+      const box = await (await page.$('#slot-seek-0')).boundingBox();
+      await grabAndMove(page, 0, 0.5);
+      await grabAndMoveBack(page, box, releaseAt(box));
+      await page.mouse.up();
+      await page.keyboard.press('KeyP');
+      await nextFrames(page);
+      await nextFrames(page);
+      const shown = await page.evaluate(() => ({
+        dragging: window.slots[0].isDraggingSeek,
+        playing: window.slots[0].activeSource !== null,
+        value: Number(document.getElementById('slot-seek-0').value),
+      }));
+      assert.deepEqual([shown.dragging, shown.playing], [false, true]);
+      assert.ok(shown.value > 0, `the slider follows the sound: ${shown.value}`);
+      await page.close();
+    });
+  }
 
   test('on an idle slot the release starts nothing', async () => {
     const { page } = await openBoard(hostWithClip('/clips/long.wav', 10));

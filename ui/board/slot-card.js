@@ -124,7 +124,8 @@ export class SlotCard {
 
   /**
    * While the thumb is held the frame loop keeps off the slider and the elapsed label follows
-   * the thumb; the sound moves only when a new value is committed.
+   * the thumb; the sound moves only when a new value is committed. A drag that ends where it
+   * began commits nothing, so the hold ends with the pointer or key interaction itself.
    */
   #wireSeek() {
     const { slot, ui } = this;
@@ -136,6 +137,10 @@ export class SlotCard {
       slot.isDraggingSeek = false;
       slot.seek(Number(ui.seek.value));
     });
+    const release = () => {
+      slot.isDraggingSeek = false;
+    };
+    for (const type of ['pointerup', 'pointercancel', 'keyup', 'blur']) ui.seek.addEventListener(type, release);
   }
 
   #showName() {
