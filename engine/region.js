@@ -14,12 +14,12 @@ export function regionInForce(slot) {
 }
 
 /**
- * How long the slot plays from the start of what counts: the region's length when one is in
- * force, otherwise the clip's duration, nothing without a decoded clip.
+ * How long the slot plays from the start of what counts: nothing without a decoded clip, the
+ * region's length when one is in force, otherwise the clip's duration.
  * @param {{buffer: AudioBuffer | null, regionStart: number | null, regionEnd: number | null}} slot
  */
 export function playableLength(slot) {
+  if (!slot.buffer) return 0;
   const region = regionInForce(slot);
-  if (region) return region.end - region.start;
-  return slot.buffer ? slot.buffer.duration : 0;
+  return region ? region.end - region.start : slot.buffer.duration;
 }

@@ -500,12 +500,13 @@ describe('the card follows changes made elsewhere', () => {
     await page.close();
   });
 
-  // A 10 s clip with the region 1.5 to 4.0 s.
+  // A 10 s clip with the region 1.5 to 4.0 s; a restore can leave a region on a slot whose clip failed.
   const durations = [
     { fact: 'a region in force', clip: 10, region: [1.5, 4], total: '0:02', max: 2.5 },
     { fact: 'no region', clip: 10, region: [null, null], total: '0:10', max: 10 },
     { fact: 'a region with a null end', clip: 10, region: [1.5, null], total: '0:10', max: 10 },
     { fact: 'an empty slot', clip: null, region: [null, null], total: '0:00', max: 0 },
+    { fact: 'an empty slot with a region', clip: null, region: [1.5, 4], total: '0:00', max: 0 },
   ];
   test('the total time and the seek range follow the region and the clip', async () => {
     const { page } = await boardOnBlankPage(new FakeHost(), durations.length);
