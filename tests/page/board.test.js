@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser, openPage } from './harness.js';
+import { installSlotFixtures } from './slot-fixture.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -160,15 +161,11 @@ describe('the add-slot card', () => {
 
   test('createAddSlotButton moves the add-slot card back to the end of the board', async () => {
     const { page } = await openPage(browser, { pagePath: '/blank.html' });
+    await installSlotFixtures(page);
     const cells = await page.evaluate(async () => {
-      const { Board } = await import('/ui/board/board.js');
-      const { slots } = await import('/engine/slots.js');
-      const container = Object.assign(document.createElement('main'), { id: 'slots-container' });
-      document.body.append(container);
-      const board = new Board(container, slots, { startKeyRecording: () => {} });
-      board.fill(8);
-      board.createSlot(slots.length);
-      const lastBeforeMove = container.lastElementChild.firstElementChild.id;
+      const board = await fixtures.board(8);
+      board.createSlot(board.slots.length);
+      const lastBeforeMove = board.container.lastElementChild.firstElementChild.id;
       board.createAddSlotButton();
       return { lastBeforeMove, count: document.querySelectorAll('#add-slot-col').length };
     });
@@ -181,11 +178,11 @@ describe('the add-slot card', () => {
 describe('taking the page down', () => {
   test('leaves no listener, frame, slot or sound behind', async () => {
     const { page } = await openPage(browser, { pagePath: '/blank.html' });
+    await installSlotFixtures(page);
     const seen = await page.evaluate(async () => {
       const { init } = await import('/ui/main-page.js');
       const { slots } = await import('/engine/slots.js');
-      const container = Object.assign(document.createElement('main'), { id: 'slots-container' });
-      document.body.append(container);
+      const container = fixtures.boardContainer();
       const mainPage = init();
       await mainPage.fileDragsListened;
       const made = [...slots];

@@ -2,17 +2,11 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { sineWav } from '../support/wav.js';
 import { FakeHost, launchBrowser, openPage } from './harness.js';
-import { installSlotFixtures } from './slot-fixture.js';
+import { deferred, hostWithHeldRead, installSlotFixtures } from './slot-fixture.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
-
-function deferred() {
-  let resolve;
-  const promise = new Promise((settle) => { resolve = settle; });
-  return { promise, resolve };
-}
 
 const oneSecond = sineWav({ seconds: 1 });
 const twoSeconds = sineWav({ seconds: 2 });
@@ -67,12 +61,7 @@ async function slotState(page) {
 
 describe('a successful load', () => {
   test('stops the slot and names the file at once, announces the quick duration, then the decoded clip', async () => {
-    const readAsked = deferred();
-    const readAnswered = deferred();
-    const host = new FakeHost({
-      get_audio_duration: () => 2.5,
-      read_audio_file: async () => { readAsked.resolve(); await readAnswered.promise; return { bytes: oneSecond }; },
-    });
+    const { host, readAsked, readAnswered } = hostWithHeldRead(2.5);
     const { page, console: lines, dialogs } = await pageWithPlayingSlot(host);
     const atOnce = await page.evaluate(() => {
       window.loading = slot.loadFile('C:\\Clips\\door.wav');

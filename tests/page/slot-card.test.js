@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { sineWav } from '../support/wav.js';
 import { FakeHost, launchBrowser, openPage } from './harness.js';
-import { cardState } from './slot-fixture.js';
+import { cardState, deferred, hostWithHeldRead, installSlotFixtures } from './slot-fixture.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -36,14 +36,10 @@ async function loadThroughButton(page, id) {
  */
 async function boardOnBlankPage(host = new FakeHost(), count = 2) {
   const opened = await openPage(browser, { host, pagePath: '/blank.html' });
+  await installSlotFixtures(opened.page);
   await opened.page.evaluate(async (slotCount) => {
-    const { Board } = await import('/ui/board/board.js');
-    const { slots } = await import('/engine/slots.js');
-    const container = Object.assign(document.createElement('main'), { id: 'slots-container' });
-    document.body.append(container);
-    window.slots = slots;
-    window.board = new Board(container, slots, { startKeyRecording: () => {} });
-    board.fill(slotCount);
+    window.board = await fixtures.board(slotCount);
+    window.slots = board.slots;
     window.withClip = (slot, seconds) => {
       const { sampleRate } = slot.context;
       slot.buffer = slot.context.createBuffer(1, Math.round(sampleRate * seconds), sampleRate);
@@ -51,12 +47,6 @@ async function boardOnBlankPage(host = new FakeHost(), count = 2) {
     };
   }, count);
   return opened;
-}
-
-function deferred() {
-  let resolve;
-  const promise = new Promise((settle) => { resolve = settle; });
-  return { promise, resolve };
 }
 
 /** The page's host calls after start-up, as [command, args]. */
@@ -271,12 +261,7 @@ describe('the seek slider', () => {
 
 describe('the card through a load', () => {
   test('names the file at once, shows the quick duration, then the decoded clip', async () => {
-    const readAsked = deferred();
-    const readAnswered = deferred();
-    const host = new FakeHost({
-      get_audio_duration: () => 2.5,
-      read_audio_file: async () => { readAsked.resolve(); await readAnswered.promise; return { bytes: sineWav({ seconds: 1 }) }; },
-    });
+    const { host, readAsked, readAnswered } = hostWithHeldRead(2.5);
     const { page, dialogs } = await boardOnBlankPage(host);
     await page.evaluate(() => {
       const slot = withClip(slots[0], 3);

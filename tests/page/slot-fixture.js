@@ -1,5 +1,8 @@
-// Slots and cards inside a page of the staged files: what a slot announces, recorded in order,
-// and a real card drawn from a slot. The page-side helpers live on `window.fixtures`.
+// Slots, cards and boards inside a page of the staged files: what a slot announces, recorded in
+// order, a real card drawn from a slot, and a board in a blank page. The page-side helpers live
+// on `window.fixtures`.
+import { sineWav } from '../support/wav.js';
+import { FakeHost } from './harness.js';
 
 /** Page side. Installed by `installSlotFixtures`. */
 function definePageFixtures() {
@@ -30,7 +33,23 @@ function definePageFixtures() {
     return card;
   }
 
-  window.fixtures = { announcements, cardFor };
+  /** The board's grid element, as the main page has it, at the end of the page. */
+  function boardContainer() {
+    const container = Object.assign(document.createElement('main'), { id: 'slots-container' });
+    document.body.append(container);
+    return container;
+  }
+
+  /** A board of `count` empty slots in the page's slot list, recording no key. */
+  async function board(count) {
+    const { Board } = await import('/ui/board/board.js');
+    const { slots } = await import('/engine/slots.js');
+    const made = new Board(boardContainer(), slots, { startKeyRecording: () => {} });
+    made.fill(count);
+    return made;
+  }
+
+  window.fixtures = { announcements, cardFor, boardContainer, board };
 }
 
 export async function installSlotFixtures(page) {
@@ -57,4 +76,25 @@ export async function cardState(page, slotId) {
       compressorSwitch: byId('slot-comp-toggle').checked,
     };
   }, slotId);
+}
+
+/** A promise with its resolve function, for holding a fake host's answer. */
+export function deferred() {
+  let resolve;
+  const promise = new Promise((settle) => { resolve = settle; });
+  return { promise, resolve };
+}
+
+/**
+ * A host whose quick duration is `duration` and whose file read waits: `readAsked` is fulfilled
+ * when the page asks, and the bytes of a one-second sine go out once `readAnswered` is resolved.
+ */
+export function hostWithHeldRead(duration) {
+  const readAsked = deferred();
+  const readAnswered = deferred();
+  const host = new FakeHost({
+    get_audio_duration: () => duration,
+    read_audio_file: async () => { readAsked.resolve(); await readAnswered.promise; return { bytes: sineWav({ seconds: 1 }) }; },
+  });
+  return { host, readAsked, readAnswered };
 }
