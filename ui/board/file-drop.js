@@ -7,7 +7,7 @@
  * @typedef {{
  *   slots: import('../../engine/sound-slot.js').SoundSlot[],
  *   createSlot: (id: number) => void, createAddSlotButton: () => void,
- * }} Board
+ * }} DropTarget
  */
 
 const HIGHLIGHT = 'drag-over';
@@ -39,7 +39,7 @@ function highlightCardAt({ x, y }) {
 /**
  * Loads the first dropped file into the slot under the cursor, or into a new slot when dropped on
  * the add-slot card. Further files and drops outside the cards are ignored.
- * @param {Board} board
+ * @param {DropTarget} board
  * @param {{paths: string[] | null, x: number, y: number}} drop
  */
 function dropOnCard(board, { paths, x, y }) {
@@ -62,7 +62,7 @@ function dropOnCard(board, { paths, x, y }) {
 /**
  * Subscribes to the window's file-drag events, each confirmed before the next is asked for.
  * The highlight follows the drag-over events alone, so a drag's entry does nothing.
- * @param {Board} board
+ * @param {DropTarget} board
  * @returns {Promise<(() => void)[]>} the unsubscribe functions
  */
 export async function listenToFileDrags(board) {
