@@ -1,6 +1,6 @@
-// Slots, cards and boards inside a page of the staged files: what a slot announces, recorded in
-// order, a real card drawn from a slot, and a board in a blank page. The page-side helpers live
-// on `window.fixtures`.
+// Slots and boards inside a page of the staged files: what a slot announces, recorded in order,
+// and a board of real slots and cards in a blank page. The page-side helpers live on
+// `window.fixtures`; what a card shows and fake hosts are read and made on the node side.
 import { sineWav } from '../support/wav.js';
 import { FakeHost } from './harness.js';
 
@@ -22,17 +22,6 @@ function definePageFixtures() {
     return heard;
   }
 
-  /** Builds the card of `slot` at the end of the page, with actions that record their calls in `actions`. */
-  async function cardFor(slot, actions = []) {
-    const { SlotCard } = await import('/ui/board/slot-card.js');
-    const card = new SlotCard(slot, {
-      loadFileForSlot: (id) => actions.push(['loadFileForSlot', id]),
-      startKeyRecording: (id) => actions.push(['startKeyRecording', id]),
-    });
-    document.body.append(card.cell);
-    return card;
-  }
-
   /** The board's grid element, as the main page has it, at the end of the page. */
   function boardContainer() {
     const container = Object.assign(document.createElement('main'), { id: 'slots-container' });
@@ -49,7 +38,7 @@ function definePageFixtures() {
     return made;
   }
 
-  window.fixtures = { announcements, cardFor, boardContainer, board };
+  window.fixtures = { announcements, boardContainer, board };
 }
 
 export async function installSlotFixtures(page) {
