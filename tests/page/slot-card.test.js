@@ -541,6 +541,8 @@ describe('a card on each display frame', () => {
       const clock = { currentTime: 2 };
       for (const slot of slots) {
         withClip(slot, 10);
+        slot.toggleCompressor(true);
+        Object.defineProperty(slot.compressorNode, 'reduction', { value: -6 });
         Object.defineProperty(slot, 'context', { value: clock });
         Object.assign(slot, { activeSource: { loop: false }, startTime: 1, startOffset: 3.5 });
       }
@@ -556,7 +558,7 @@ describe('a card on each display frame', () => {
     assert.deepEqual([playing.seekMax, playing.seekValue, playing.elapsed], [10, 4.5, '0:04']);
     for (const untouched of [dragged, idle]) {
       assert.deepEqual([untouched.seekMax, untouched.seekValue, untouched.elapsed], [8, 6, '0:06']);
-      assert.equal(untouched.reductionLabel, '0.0 dB', 'the meter is still drawn');
+      assert.deepEqual([untouched.meterWidth, untouched.reductionLabel], ['20%', '-6.0 dB'], 'the meter is still drawn');
     }
     await page.close();
   });
