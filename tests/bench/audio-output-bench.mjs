@@ -92,7 +92,7 @@ async function prepareBoard(app, tone) {
     const { slots } = await import('/engine/slots.js');
     while (slots.length < wanted) document.querySelector('.add-slot-card').click();
     await slots[0].loadFile(tonePath);
-    slots[0].settings.loop = true;
+    slots[0].updateSettings({ loop: true });
   }, tone, loadingSlots + 1);
   await bindKeyToSlot(app, 0, key);
   await focusWindow(await app.mainWindow());

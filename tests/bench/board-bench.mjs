@@ -100,7 +100,7 @@ async function measureMeterLoop(app) {
   const idle = await measureFrames(app.page);
   await app.page.evaluate(async (id) => {
     const { slots } = await import('/engine/slots.js');
-    slots[id].settings.loop = true;
+    slots[id].updateSettings({ loop: true });
   }, boundSlotId);
   await pressKeys(boundKey);
   const playing = await measureFrames(app.page);
