@@ -45,8 +45,8 @@ missing_packages() {
 
 install_missing_packages() {
   local listed missing
-  # Taken in an assignment, not a process substitution, so a failing check stops the set-up
-  # instead of reading as "nothing is missing".
+  # Read through a command substitution: unlike a process substitution it does not inherit
+  # `set -e`, so a failing step cannot cut the list short and make it read "nothing is missing".
   listed="$(missing_packages)"
   mapfile -t missing <<<"$listed"
   [[ -n "$listed" ]] || missing=()
