@@ -21,6 +21,7 @@ export class Emitter {
       listeners = new Set();
       this.#listeners.set(event, listeners);
     }
+    // A subscription of its own, so the same function subscribed twice is also ended one at a time.
     const wrapped = (/** @type {Events[E]} */ payload) => listener(payload);
     listeners.add(wrapped);
     return () => {
