@@ -6,6 +6,7 @@ import { Board } from './board/board.js';
 import { listenToFileDrags } from './board/file-drop.js';
 import { Keyboard } from './board/keyboard.js';
 import { startFrameLoop } from './frame-loop.js';
+import { SettingsDialog } from './settings/settings-dialog.js';
 
 const INITIAL_SLOT_COUNT = 8;
 
@@ -29,9 +30,17 @@ function releaseFocusInside(container) {
 export function init() {
   const container = /** @type {HTMLElement} */ (document.getElementById('slots-container'));
   const keyboard = new Keyboard(slots, (id, recording) => board.showKeyRecording(id, recording));
-  const board = new Board(container, slots, { startKeyRecording: (id) => keyboard.startKeyRecording(id) });
+  const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
+  const settingsDialog = new SettingsDialog(dialogElement, slots, []);
+  const board = new Board(container, slots, {
+    startKeyRecording: (id) => keyboard.startKeyRecording(id),
+    openSettings: (id) => settingsDialog.openSettings(id),
+  });
   board.fill(INITIAL_SLOT_COUNT);
-  const stopFrameLoop = startFrameLoop(() => board.drawFrame());
+  const stopFrameLoop = startFrameLoop(() => {
+    board.drawFrame();
+    settingsDialog.drawFrame();
+  });
   const releaseBoardFocus = releaseFocusInside(container);
   window.addEventListener('keydown', keyboard.handleKeydown);
   window.addEventListener('pointerup', releaseBoardFocus);
@@ -42,8 +51,9 @@ export function init() {
     stopFrameLoop();
     window.removeEventListener('keydown', keyboard.handleKeydown);
     window.removeEventListener('pointerup', releaseBoardFocus);
+    settingsDialog.dispose();
     board.dispose();
     for (const unsubscribe of await fileDragsListened) unsubscribe();
   }
-  return { board, keyboard, fileDragsListened, dispose };
+  return { board, keyboard, settingsDialog, fileDragsListened, dispose };
 }

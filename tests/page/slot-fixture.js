@@ -33,12 +33,18 @@ function definePageFixtures() {
   async function board(count) {
     const { Board } = await import('/ui/board/board.js');
     const { slots } = await import('/engine/slots.js');
-    const made = new Board(boardContainer(), slots, { startKeyRecording: () => {} });
+    const made = new Board(boardContainer(), slots, { startKeyRecording: () => {}, openSettings: () => {} });
     made.fill(count);
     return made;
   }
 
-  window.fixtures = { announcements, boardContainer, board };
+  /** The settings dialog's markup as the main page has it, at the end of the page. */
+  async function settingsDialogMarkup() {
+    const page = new DOMParser().parseFromString(await (await fetch('/index.html')).text(), 'text/html');
+    document.body.append(document.adoptNode(page.getElementById('settingsModal')));
+  }
+
+  window.fixtures = { announcements, boardContainer, board, settingsDialogMarkup };
 }
 
 export async function installSlotFixtures(page) {

@@ -1,6 +1,7 @@
 // @ts-check
 // The board: the grid of slot cards followed by the add-slot card.
 import { SoundSlot } from '../../engine/sound-slot.js';
+import { pickAudioFile } from '../pick-audio-file.js';
 import { SlotCard } from './slot-card.js';
 
 const ADD_SLOT_CELL_ID = 'add-slot-col';
@@ -14,7 +15,7 @@ export class Board {
   /**
    * @param {HTMLElement} container the grid's element
    * @param {SoundSlot[]} slots the page's slot list, which the board appends to
-   * @param {{startKeyRecording: (id: number) => void}} actions
+   * @param {{startKeyRecording: (id: number) => void, openSettings: (id: number) => void}} actions
    */
   constructor(container, slots, actions) {
     this.container = container;
@@ -43,6 +44,7 @@ export class Board {
     const card = new SlotCard(slot, {
       loadFileForSlot: (slotId) => this.loadFileForSlot(slotId),
       startKeyRecording: this.actions.startKeyRecording,
+      openSettings: this.actions.openSettings,
     });
     this.#cards.push(card);
     this.container.append(card.cell);
@@ -77,13 +79,7 @@ export class Board {
    * @param {number} id
    */
   async loadFileForSlot(id) {
-    let path;
-    try {
-      path = await host.invoke('pick_audio_file');
-    } catch {
-      // A dialog that could not be shown counts as cancelled: nothing is reported, nothing changes.
-      return;
-    }
+    const path = await pickAudioFile();
     if (path) this.slots[id].loadFile(path);
   }
 

@@ -36,6 +36,7 @@ export function cardElements(card, id) {
     compressorSwitch: input('slot-comp-toggle'),
     meter: element('slot-meter'),
     loadButton: button('.btn-load'),
+    gearButtons: [button('.btn-gear:not(.btn-gear-mini)'), button('.btn-gear-mini')],
     minimizeButton: button('.btn-minimize'),
     expandButton: button('.btn-expand'),
   };

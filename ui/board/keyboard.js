@@ -65,11 +65,20 @@ export class Keyboard {
    * @param {string} code
    */
   #bindKey(slot, code) {
-    const holder = this.slots.find((other) => other !== slot && other.key === code);
-    if (holder) {
-      alert(`Key ${code} is already used by Slot ${holder.id + 1}`);
-      return;
-    }
-    if (code !== 'Escape') slot.setKey(code);
+    if (!alertIfKeyHeld(this.slots, slot, code) && code !== 'Escape') slot.setKey(code);
   }
+}
+
+/**
+ * Tells the user, in a blocking alert, when a slot other than `slot` holds `code`, naming the
+ * first such slot; a key may start only one slot.
+ * @param {SoundSlot[]} slots
+ * @param {SoundSlot} slot
+ * @param {string} code
+ * @returns {boolean} whether another slot holds the code
+ */
+export function alertIfKeyHeld(slots, slot, code) {
+  const holder = slots.find((other) => other !== slot && other.key === code);
+  if (holder) alert(`Key ${code} is already used by Slot ${holder.id + 1}`);
+  return holder !== undefined;
 }

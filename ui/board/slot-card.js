@@ -11,7 +11,9 @@ import { formatDecibels, formatTime, keyBadgeText, meterPercent, volumeLabel } f
 
 /**
  * What the card's controls ask of the rest of the page, by slot id.
- * @typedef {{loadFileForSlot: (id: number) => void, startKeyRecording: (id: number) => void}} CardActions
+ * @typedef {{
+ *   loadFileForSlot: (id: number) => void, startKeyRecording: (id: number) => void, openSettings: (id: number) => void,
+ * }} CardActions
  */
 
 /**
@@ -114,6 +116,7 @@ export class SlotCard {
     const { slot, ui } = this;
     for (const badge of ui.keyBadges) badge.addEventListener('click', () => actions.startKeyRecording(slot.id));
     ui.loadButton.addEventListener('click', () => actions.loadFileForSlot(slot.id));
+    for (const gear of ui.gearButtons) gear.addEventListener('click', () => actions.openSettings(slot.id));
     ui.minimizeButton.addEventListener('click', () => slot.setMinimized(true));
     ui.expandButton.addEventListener('click', () => slot.setMinimized(false));
     // The fader follows every movement at once, also during playback.

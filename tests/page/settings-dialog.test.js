@@ -1,0 +1,193 @@
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { sineWav } from '../support/wav.js';
+import { FakeHost, launchBrowser, openPage } from './harness.js';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+/** The main page, with its slot list reachable as `window.slots`. */
+async function openBoard(host = new FakeHost()) {
+  const opened = await openPage(browser, { host });
+  await opened.page.evaluate(async () => {
+    window.slots = (await import('/engine/slots.js')).slots;
+    window.withSilentClip = (slot, seconds) => {
+      const { sampleRate } = slot.context;
+      slot.buffer = slot.context.createBuffer(1, Math.round(sampleRate * seconds), sampleRate);
+    };
+  });
+  return opened;
+}
+
+/** Waits in the page for the dialog's next `event` ("shown" or "hidden") once `act` has run. */
+async function afterDialog(page, event, act) {
+  await page.evaluate((name) => {
+    window.dialogReached = new Promise((resolve) => {
+      document.getElementById('settingsModal').addEventListener(`${name}.bs.modal`, resolve, { once: true });
+    });
+  }, event);
+  await act();
+  await page.evaluate(() => window.dialogReached);
+}
+
+/** Opens the dialog with a real click on a gear of slot `id`'s card, in the card's present form. */
+function openFromGear(page, id) {
+  return afterDialog(page, 'shown', () => page.click(
+    `#slot-card-${id}:not(.minimized) .btn-gear:not(.btn-gear-mini), #slot-card-${id}.minimized .btn-gear-mini`,
+  ));
+}
+
+function closeDialog(page) {
+  return afterDialog(page, 'hidden', () => page.click('#settingsModal .modal-footer .btn'));
+}
+
+/** What the dialog's own fields show. */
+function fields(page) {
+  return page.evaluate(() => {
+    const byId = (id) => document.getElementById(id);
+    return {
+      title: byId('settings-modal-title').textContent,
+      path: byId('file-path-display').value,
+      key: byId('key-binding-input').value,
+      loop: byId('loop-toggle').checked,
+      fadeIn: [byId('fadein-toggle').checked, byId('rng-fadein').value, byId('val-fadein').textContent],
+      fadeOut: [byId('fadeout-toggle').checked, byId('rng-fadeout').value, byId('val-fadeout').textContent],
+    };
+  });
+}
+
+/** Replaces the text of a field by typing, as the user would. */
+async function typeInto(page, selector, text) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.press('Backspace');
+  if (text) await page.keyboard.type(text);
+}
+
+describe('opening the dialog', () => {
+  test('a gear of either form opens it filled from its slot', async () => {
+    const { page } = await openBoard();
+    await page.evaluate(() => {
+      const [, , third] = window.slots;
+      Object.assign(third, { filePath: 'C:\\clips\\door.wav', key: 'KeyA' });
+      Object.assign(third.settings, { loop: true, fadeInEnabled: true, fadeInMs: 100.9, fadeOutMs: 'long' });
+      delete third.settings.fadeOutEnabled;
+      window.slots[3].setMinimized(true);
+    });
+    const cases = [
+      { id: 0, expected: { title: 'Slot Settings #1', path: '', key: '', loop: false, fadeIn: [false, '100', '100 ms'], fadeOut: [false, '100', '100 ms'] } },
+      { id: 2, expected: { title: 'Slot Settings #3', path: 'C:\\clips\\door.wav', key: 'KeyA', loop: true, fadeIn: [true, '100', '100 ms'], fadeOut: [false, '0', '0 ms'] } },
+      { id: 3, expected: { title: 'Slot Settings #4', path: '', key: '', loop: false, fadeIn: [false, '100', '100 ms'], fadeOut: [false, '100', '100 ms'] } },
+    ];
+    for (const { id, expected } of cases) {
+      await openFromGear(page, id);
+      assert.deepEqual(await fields(page), expected, `slot ${id}`);
+      await closeDialog(page);
+    }
+    assert.deepEqual(await page.evaluate(() => [window.slots[2].settings.fadeInMs, window.slots[2].settings.fadeOutMs]), [100.9, 'long']);
+    await page.close();
+  });
+
+  test('the dialog follows only the slot it shows, and nothing once closed', async () => {
+    const { page } = await openBoard();
+    const baseline = await page.evaluate(() => window.slots.map((slot) => slot.events.listenerCount()));
+    await openFromGear(page, 0);
+    const whileOpen = await page.evaluate(() => window.slots[0].events.listenerCount());
+    await closeDialog(page);
+    await openFromGear(page, 1);
+    await page.evaluate(() => window.slots[0].setKey('KeyQ'));
+    assert.equal((await fields(page)).key, '');
+    const afterSwitch = await page.evaluate(() => window.slots.map((slot) => slot.events.listenerCount()));
+    await closeDialog(page);
+    const afterClose = await page.evaluate(() => window.slots.map((slot) => slot.events.listenerCount()));
+    assert.ok(whileOpen > baseline[0]);
+    assert.equal(afterSwitch[0], baseline[0]);
+    assert.ok(afterSwitch[1] > baseline[1]);
+    assert.deepEqual(afterClose, baseline);
+    await page.close();
+  });
+});
+
+describe('the fields edit the slot at once', () => {
+  test('fade entries are stored as whole milliseconds, never below 0', async () => {
+    const { page } = await openBoard();
+    await openFromGear(page, 0);
+    for (const [entry, stored] of [['', 0], ['-20', 0], ['12.7', 12], ['250', 250]]) {
+      await typeInto(page, '#rng-fadeout', entry);
+      const seen = await page.evaluate(() => [window.slots[0].settings.fadeOutMs, document.getElementById('val-fadeout').textContent]);
+      assert.deepEqual(seen, [stored, `${stored} ms`], `entry "${entry}"`);
+    }
+    await page.click('#fadein-toggle');
+    await page.click('#loop-toggle');
+    assert.deepEqual(await page.evaluate(() => [window.slots[0].settings.fadeInEnabled, window.slots[0].settings.loop]), [true, true]);
+    await page.close();
+  });
+
+  test('key capture binds any key, alerts on a key another slot holds, and Clear unbinds', async () => {
+    const { page, dialogs } = await openBoard();
+    await page.evaluate(() => {
+      window.slots[0].setKey('KeyA');
+      window.slots[2].setKey('KeyB');
+    });
+    await openFromGear(page, 0);
+    await page.click('#key-binding-input');
+    const badges = () => page.evaluate(() => ['slot-key-0', 'slot-key-mini-0'].map((id) => document.getElementById(id).textContent));
+    await page.keyboard.press('KeyB');
+    assert.deepEqual(dialogs, ['Key KeyB is already used by Slot 3']);
+    assert.deepEqual([(await fields(page)).key, await badges()], ['KeyA', ['A', 'A']]);
+    await page.keyboard.press('KeyA');
+    assert.equal(dialogs.length, 1, 'the slot\'s own key binds again without an alert');
+    for (const [key, code, badge] of [['Tab', 'Tab', 'Tab'], ['1', 'Digit1', 'Digit1'], ['KeyC', 'KeyC', 'C']]) {
+      await page.keyboard.press(key);
+      const focused = await page.evaluate(() => document.activeElement.id);
+      assert.deepEqual([(await fields(page)).key, await badges(), focused], [code, [badge, badge], 'key-binding-input'], key);
+    }
+    await page.click('#btn-clear-key');
+    assert.deepEqual([(await fields(page)).key, await badges(), await page.evaluate(() => window.slots[0].key)], ['', ['-', '-'], null]);
+    await page.close();
+  });
+
+  test('Escape in the key field binds "Escape", closes the dialog and stops playback', async () => {
+    const { page } = await openBoard();
+    await page.evaluate(() => {
+      window.withSilentClip(window.slots[4], 5);
+      window.slots[4].play();
+    });
+    await openFromGear(page, 1);
+    await page.click('#key-binding-input');
+    await afterDialog(page, 'hidden', () => page.keyboard.press('Escape'));
+    const seen = await page.evaluate(() => ({
+      key: window.slots[1].key, playing: window.slots[4].activeSource !== null, open: document.body.classList.contains('modal-open'),
+    }));
+    assert.deepEqual(seen, { key: 'Escape', playing: false, open: false });
+    await page.close();
+  });
+
+  test('Choose File loads the chosen clip into the slot; cancelling changes nothing', async () => {
+    let answer = null;
+    let answered;
+    const host = new FakeHost({
+      pick_audio_file: () => {
+        setTimeout(answered);
+        return answer;
+      },
+      get_audio_duration: () => 1,
+      read_audio_file: () => ({ bytes: sineWav({ seconds: 1 }) }),
+    });
+    const { page } = await openBoard(host);
+    await openFromGear(page, 5);
+    await new Promise((resolve) => {
+      answered = resolve;
+      page.click('#btn-load-file');
+    });
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    assert.equal((await fields(page)).path, '');
+    answer = '/clips/tone.wav';
+    await page.click('#btn-load-file');
+    await page.waitForFunction(() => window.slots[5].buffer !== null);
+    const seen = await page.evaluate(() => [window.slots[5].filePath, document.getElementById('slot-name-5').textContent]);
+    assert.deepEqual([(await fields(page)).path, ...seen], ['/clips/tone.wav', '/clips/tone.wav', 'tone.wav']);
+    assert.equal(host.callsOf('pick_audio_file').length, 2);
+    await page.close();
+  });
+});

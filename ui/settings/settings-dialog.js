@@ -1,0 +1,85 @@
+// @ts-check
+// The slot settings dialog: one modal window that edits every setting of the slot whose gear was
+// pressed last; every change takes effect at once.
+import { SlotFields } from './slot-fields.js';
+
+/** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
+/** @typedef {import('./dialog-editor.js').DialogEditor} DialogEditor */
+/** @typedef {{show(): void, hide(): void}} Modal The toolkit's modal behaviour of one dialog. */
+
+/** The toolkit's modal dialogs, from its script bundle, which the page loads before its modules. */
+function modalOf(/** @type {HTMLElement} */ element) {
+  const { bootstrap } = /** @type {{bootstrap: {Modal: {getOrCreateInstance(element: HTMLElement): Modal}}}} */ (
+    /** @type {unknown} */ (window));
+  return bootstrap.Modal.getOrCreateInstance(element);
+}
+
+export class SettingsDialog {
+  /** The slot the dialog edits; still set after the dialog closes. @type {number | null} */
+  currentSlotId = null;
+  /** From the start of the opening fade to the end of the closing one. */
+  #open = false;
+  /** @type {AbortController} */
+  #listening = new AbortController();
+
+  /**
+   * @param {HTMLElement} element the dialog, `settingsModal`
+   * @param {SoundSlot[]} slots the page's slot list
+   * @param {DialogEditor[]} editors the sections that follow the dialog's slot, filled in this order
+   */
+  constructor(element, slots, editors) {
+    this.element = element;
+    this.slots = slots;
+    this.editors = editors;
+    const { signal } = this.#listening;
+    this.fields = new SlotFields(element, slots, () => this.currentSlot(), signal);
+    element.addEventListener('show.bs.modal', () => { this.#open = true; }, { signal });
+    element.addEventListener('shown.bs.modal', () => this.#redraw(), { signal });
+    element.addEventListener('hidden.bs.modal', () => this.#closed(), { signal });
+  }
+
+  /** The dialog's slot; only asked for once the dialog has been opened. */
+  currentSlot() {
+    return this.slots[/** @type {number} */ (this.currentSlotId)];
+  }
+
+  /**
+   * Fills the dialog from slot `id`, follows that slot from then on, and shows the dialog.
+   * @param {number} id
+   */
+  openSettings(id) {
+    this.currentSlotId = id;
+    const slot = this.currentSlot();
+    this.fields.show(slot);
+    for (const editor of this.editors) editor.show(slot);
+    modalOf(this.element).show();
+  }
+
+  /** Once the opening fade is over the views have their size on screen. */
+  #redraw() {
+    for (const editor of this.editors) editor.redraw();
+  }
+
+  /** The live graphs move only while the dialog can be seen. */
+  drawFrame() {
+    if (!this.#open) return;
+    for (const editor of this.editors) editor.drawFrame();
+  }
+
+  /** A closed dialog follows no slot; opening it again refills every field. */
+  #closed() {
+    this.#open = false;
+    this.#release();
+  }
+
+  #release() {
+    this.fields.release();
+    for (const editor of this.editors) editor.release();
+  }
+
+  /** Leaves no subscription to any slot and no listener on the dialog. */
+  dispose() {
+    this.#listening.abort();
+    this.#release();
+  }
+}

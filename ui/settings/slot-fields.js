@@ -1,0 +1,172 @@
+// @ts-check
+// The dialog's own fields: the clip file, the key binding, looping and the two fades.
+import { alertIfKeyHeld } from '../board/keyboard.js';
+import { pickAudioFile } from '../pick-audio-file.js';
+
+/** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
+/** @typedef {import('../../engine/settings.js').SettingsPatch} SettingsPatch */
+
+/**
+ * A fade entry as whole milliseconds: the digits before any decimal point or exponent, an empty
+ * or unreadable entry giving 0, and never below 0.
+ * @param {string} entry
+ */
+export function wholeMilliseconds(entry) {
+  return Math.max(0, Number.parseInt(entry, 10) || 0);
+}
+
+/**
+ * A stored fade length as the dialog shows it: truncated toward zero, 0 when it is not a number.
+ * The stored value itself stays as it is until the field is edited.
+ * @param {unknown} stored
+ */
+export function shownMilliseconds(stored) {
+  return typeof stored === 'number' && Number.isFinite(stored) ? Math.trunc(stored) : 0;
+}
+
+/**
+ * @param {ParentNode} root
+ * @param {string} id
+ */
+function input(root, id) {
+  const element = root.querySelector(`#${id}`);
+  if (!(element instanceof HTMLInputElement)) throw new Error(`The dialog has no input #${id}`);
+  return element;
+}
+
+/** One fade's switch, number field and label, and the settings keys they edit. */
+class FadeControls {
+  /**
+   * @param {ParentNode} root
+   * @param {'in' | 'out'} which
+   */
+  constructor(root, which) {
+    this.toggle = input(root, `fade${which}-toggle`);
+    this.field = input(root, `rng-fade${which}`);
+    this.label = /** @type {HTMLElement} */ (root.querySelector(`#val-fade${which}`));
+    /** @type {'fadeInEnabled' | 'fadeOutEnabled'} */
+    this.enabledKey = which === 'in' ? 'fadeInEnabled' : 'fadeOutEnabled';
+    /** @type {'fadeInMs' | 'fadeOutMs'} */
+    this.lengthKey = which === 'in' ? 'fadeInMs' : 'fadeOutMs';
+  }
+
+  /** @param {SoundSlot} slot */
+  fill(slot) {
+    this.toggle.checked = Boolean(slot.settings[this.enabledKey]);
+    const shown = shownMilliseconds(slot.settings[this.lengthKey]);
+    this.field.value = String(shown);
+    this.showLength(shown);
+  }
+
+  /** @param {number} milliseconds */
+  showLength(milliseconds) {
+    this.label.textContent = `${milliseconds} ms`;
+  }
+
+  /**
+   * Follows a change made elsewhere; the field the user is typing in is left alone.
+   * @param {SettingsPatch} patch
+   */
+  follow(patch) {
+    const enabled = patch[this.enabledKey];
+    if (enabled !== undefined) this.toggle.checked = enabled;
+    const length = patch[this.lengthKey];
+    if (length === undefined) return;
+    const shown = shownMilliseconds(length);
+    this.showLength(shown);
+    if (document.activeElement !== this.field) this.field.value = String(shown);
+  }
+
+  /**
+   * @param {() => SoundSlot} currentSlot
+   * @param {AbortSignal} signal
+   */
+  wire(currentSlot, signal) {
+    this.toggle.addEventListener('change', () => currentSlot().updateSettings({ [this.enabledKey]: this.toggle.checked }), { signal });
+    this.field.addEventListener('input', () => currentSlot().updateSettings({ [this.lengthKey]: wholeMilliseconds(this.field.value) }), { signal });
+  }
+}
+
+export class SlotFields {
+  /** @type {(() => void)[]} */
+  #unsubscribes = [];
+
+  /**
+   * @param {HTMLElement} root the dialog
+   * @param {SoundSlot[]} slots the page's slot list, for key collisions
+   * @param {() => SoundSlot} currentSlot the dialog's slot at the moment of asking
+   * @param {AbortSignal} signal removes the fields' listeners when aborted
+   */
+  constructor(root, slots, currentSlot, signal) {
+    this.slots = slots;
+    this.currentSlot = currentSlot;
+    this.title = /** @type {HTMLElement} */ (root.querySelector('#modal-slot-id'));
+    this.filePath = input(root, 'file-path-display');
+    this.key = input(root, 'key-binding-input');
+    this.loop = input(root, 'loop-toggle');
+    this.fades = [new FadeControls(root, 'in'), new FadeControls(root, 'out')];
+    this.#wire(root, signal);
+  }
+
+  /**
+   * @param {HTMLElement} root
+   * @param {AbortSignal} signal
+   */
+  #wire(root, signal) {
+    const { currentSlot } = this;
+    root.querySelector('#btn-load-file')?.addEventListener('click', () => this.chooseFile(), { signal });
+    root.querySelector('#btn-clear-key')?.addEventListener('click', () => currentSlot().setKey(null), { signal });
+    this.key.addEventListener('keydown', (event) => this.captureKey(event), { signal });
+    this.loop.addEventListener('change', () => currentSlot().updateSettings({ loop: this.loop.checked }), { signal });
+    for (const fade of this.fades) fade.wire(currentSlot, signal);
+  }
+
+  /**
+   * Fills every field from `slot` and follows its changes until released.
+   * @param {SoundSlot} slot
+   */
+  show(slot) {
+    this.release();
+    this.title.textContent = `#${slot.id + 1}`;
+    this.filePath.value = slot.filePath ?? '';
+    this.key.value = slot.key ?? '';
+    this.loop.checked = Boolean(slot.settings.loop);
+    for (const fade of this.fades) fade.fill(slot);
+    const { events } = slot;
+    this.#unsubscribes = [
+      events.on('clip-loading', () => { this.filePath.value = slot.filePath ?? ''; }),
+      events.on('key', () => { this.key.value = slot.key ?? ''; }),
+      events.on('settings', (patch) => this.#follow(patch)),
+    ];
+  }
+
+  /** @param {SettingsPatch} patch */
+  #follow(patch) {
+    if (patch.loop !== undefined) this.loop.checked = patch.loop;
+    for (const fade of this.fades) fade.follow(patch);
+  }
+
+  /** The clip goes to whichever slot the dialog shows when the user's answer arrives. */
+  async chooseFile() {
+    const path = await pickAudioFile();
+    if (!path) return;
+    this.filePath.value = path;
+    this.currentSlot().loadFile(path);
+  }
+
+  /**
+   * Every key is bound as it is, Escape, Tab and modifiers included; nothing is typed and the
+   * focus stays. The press then goes on to the window's keyboard handler.
+   * @param {KeyboardEvent} event
+   */
+  captureKey(event) {
+    event.preventDefault();
+    const slot = this.currentSlot();
+    if (!alertIfKeyHeld(this.slots, slot, event.code)) slot.setKey(event.code);
+  }
+
+  release() {
+    for (const unsubscribe of this.#unsubscribes) unsubscribe();
+    this.#unsubscribes = [];
+  }
+}
