@@ -3,6 +3,32 @@
 namespace {
 
 const QString bufferOption = QStringLiteral("--audio-buffer-frames");
+// Everything after it is the web engine's, passed on unread.
+const QString webEngineArguments = QStringLiteral("--webEngineArgs");
+
+// The toolkit's documented options, which it takes out of the arguments itself. It accepts them
+// with one dash or two; a value, where there is one, is the next argument.
+const QStringList toolkitOptionsWithValue = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "session", "display", "geometry", "style", "stylesheet",
+};
+const QStringList toolkitFlags = {"reverse", "widgetcount"};
+
+bool looksLikeOption(const QString &argument)
+{
+    return argument.size() > 1 && argument.startsWith(u'-');
+}
+
+QString toolkitOptionName(const QString &argument)
+{
+    return argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+}
+
+// The two options the toolkit also reads with their value after "=".
+bool isToolkitOptionWithJoinedValue(const QString &name)
+{
+    return name.startsWith(QLatin1String("style=")) || name.startsWith(QLatin1String("stylesheet="));
+}
 
 // Sets the buffer size from the option's value, or the error that names what was wrong with it.
 void readBufferFrames(CommandLine &commandLine, const std::optional<QString> &value)
@@ -22,21 +48,34 @@ void readBufferFrames(CommandLine &commandLine, const std::optional<QString> &va
 
 }  // namespace
 
+// An option that is neither ours nor the toolkit's stops the start: taken for a project or
+// ignored, a mistyped option would leave the user wondering why it did nothing.
 CommandLine parseCommandLine(const QStringList &arguments)
 {
     CommandLine commandLine;
     for (qsizetype i = 0; i < arguments.size() && commandLine.error.isEmpty(); ++i) {
         const QString &argument = arguments[i];
-        if (i == 0) {
+        const QString toolkitName = toolkitOptionName(argument);
+        if (i == 0 || !looksLikeOption(argument)) {
             commandLine.passedOn.append(argument);
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             commandLine.showHelp = true;
+        } else if (argument == QLatin1String("--version")) {
+            commandLine.showVersion = true;
         } else if (argument == bufferOption) {
             readBufferFrames(commandLine, i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt);
         } else if (argument.startsWith(bufferOption + u'=')) {
             readBufferFrames(commandLine, argument.mid(bufferOption.size() + 1));
-        } else {
+        } else if (argument == webEngineArguments) {
+            commandLine.passedOn.append(arguments.mid(i));
+            break;
+        } else if (toolkitOptionsWithValue.contains(toolkitName)) {
+            commandLine.passedOn.append(arguments.mid(i, 2));
+            ++i;
+        } else if (toolkitFlags.contains(toolkitName) || isToolkitOptionWithJoinedValue(toolkitName)) {
             commandLine.passedOn.append(argument);
+        } else {
+            commandLine.error = QStringLiteral("unknown option \"%1\"").arg(argument);
         }
     }
     return commandLine;
@@ -50,9 +89,17 @@ QString usageText(int defaultAudioBufferFrames)
                "\n"
                "  %1 N  size of the audio output buffer in frames, %2 to %3 (default %4).\n"
                "                           Smaller starts sound sooner; raise it if the sound drops out.\n"
-               "  -h, --help               show this help and exit\n")
+               "  -h, --help               show this help and exit\n"
+               "      --version            show the version and exit\n"
+               "\n"
+               "Qt's own options, such as -platform NAME or -style NAME, are accepted too.\n")
         .arg(bufferOption)
         .arg(minAudioBufferFrames)
         .arg(maxAudioBufferFrames)
         .arg(defaultAudioBufferFrames);
+}
+
+QString versionText()
+{
+    return QStringLiteral("Ondira " ONDIRA_VERSION "\n");
 }

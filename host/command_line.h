@@ -5,12 +5,14 @@
 
 #include <optional>
 
-// Ondira's own command-line options, read before the toolkit starts so that --help needs no display.
+// Ondira's own command-line options, read before the toolkit starts so that --help and --version
+// need no display.
 struct CommandLine
 {
     bool showHelp = false;
+    bool showVersion = false;
     std::optional<int> audioBufferFrames;
-    // Set when an option of ours is malformed; the application then does not start.
+    // Set when an option is malformed or unknown; the application then does not start.
     QString error;
     // The program name and every argument that is not one of ours, in their order: the toolkit and
     // the project lookup see only these.
@@ -22,3 +24,4 @@ constexpr int maxAudioBufferFrames = 8192;
 
 CommandLine parseCommandLine(const QStringList &arguments);
 QString usageText(int defaultAudioBufferFrames);
+QString versionText();

@@ -91,13 +91,18 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(usageText(defaultAudioBufferFrames)), stdout);
         return EXIT_SUCCESS;
     }
+    if (commandLine.showVersion) {
+        std::fputs(qPrintable(versionText()), stdout);
+        return EXIT_SUCCESS;
+    }
     setChromiumSwitches(commandLine.audioBufferFrames.value_or(defaultAudioBufferFrames));
     disableSandboxWhenRoot();
     AppScheme::registerScheme();
     ArgumentVector toolkitArguments(commandLine.passedOn);
     QApplication app(toolkitArguments.count, toolkitArguments.values());
     app.setApplicationName(QStringLiteral("Ondira"));
-    app.setDesktopFileName(QStringLiteral("app.ondira.Ondira"));
+    // Names the installed desktop entry, so the desktop shows the window with its icon and name.
+    app.setDesktopFileName(QStringLiteral("ondira"));
     app.setWindowIcon(QIcon(QStringLiteral(":/host/app-icon.png")));
     if (!findPageFile(QStringLiteral("/index.html")))
         failStartup(QStringLiteral("the embedded page index.html is missing"));

@@ -1,15 +1,18 @@
-// The executable's own options: help and errors answer without a window, and the output buffer
-// size reaches the web engine's audio output.
+// The executable's own options: help, version and errors answer without a window, and the output
+// buffer size reaches the web engine's audio output.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { describe, test } from 'node:test';
-import { appPath } from '../support/repo-paths.js';
+import { appPath, projectVersion } from '../support/repo-paths.js';
 import { startApp } from './app-harness.js';
 
-describe('help and malformed options answer at once, without a display', () => {
+describe('help, version and malformed or unknown options answer at once, without a display', () => {
   const cases = [
     { args: ['--help'], status: 0, stream: 'stdout', firstLine: 'Usage: ondira [OPTION]... [PROJECT.ond]' },
     { args: ['show.ond', '-h'], status: 0, stream: 'stdout', firstLine: 'Usage: ondira [OPTION]... [PROJECT.ond]' },
+    { args: ['--version'], status: 0, stream: 'stdout', firstLine: `Ondira ${projectVersion}` },
+    { args: ['--fullscreen', 'show.ond'], status: 2, stream: 'stderr', firstLine: 'ondira: unknown option "--fullscreen"' },
+    { args: ['-show.ond'], status: 2, stream: 'stderr', firstLine: 'ondira: unknown option "-show.ond"' },
     {
       args: ['--audio-buffer-frames', 'show.ond'], status: 2, stream: 'stderr',
       firstLine: 'ondira: --audio-buffer-frames needs a whole number of frames from 128 to 8192, not "show.ond"',

@@ -12,21 +12,33 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("bufferFrames");  // 0: not given
         QTest::addColumn<bool>("showHelp");
+        QTest::addColumn<bool>("showVersion");
         QTest::addColumn<QStringList>("passedOn");
 
         const QString program = QStringLiteral("ondira");
-        QTest::newRow("nothing") << QStringList{program} << 0 << false << QStringList{program};
-        QTest::newRow("a project") << QStringList{program, "show.ond"} << 0 << false << QStringList{program, "show.ond"};
+        QTest::newRow("nothing") << QStringList{program} << 0 << false << false << QStringList{program};
+        QTest::newRow("a project") << QStringList{program, "show.ond"} << 0 << false << false << QStringList{program, "show.ond"};
         QTest::newRow("buffer, then project") << QStringList{program, "--audio-buffer-frames", "512", "show.ond"} << 512
-                                              << false << QStringList{program, "show.ond"};
+                                              << false << false << QStringList{program, "show.ond"};
         QTest::newRow("project, then buffer with =") << QStringList{program, "show.ond", "--audio-buffer-frames=128"} << 128
-                                                     << false << QStringList{program, "show.ond"};
-        QTest::newRow("the largest buffer") << QStringList{program, "--audio-buffer-frames=8192"} << 8192 << false
+                                                     << false << false << QStringList{program, "show.ond"};
+        QTest::newRow("the largest buffer") << QStringList{program, "--audio-buffer-frames=8192"} << 8192 << false << false
                                             << QStringList{program};
-        QTest::newRow("help") << QStringList{program, "--help"} << 0 << true << QStringList{program};
-        QTest::newRow("short help among others") << QStringList{program, "a.ond", "-h"} << 0 << true << QStringList{program, "a.ond"};
-        QTest::newRow("others' options stay") << QStringList{program, "-platform", "xcb", "--webEngineArgs"} << 0 << false
-                                              << QStringList{program, "-platform", "xcb", "--webEngineArgs"};
+        QTest::newRow("help") << QStringList{program, "--help"} << 0 << true << false << QStringList{program};
+        QTest::newRow("short help among others") << QStringList{program, "a.ond", "-h"} << 0 << true << false
+                                                 << QStringList{program, "a.ond"};
+        QTest::newRow("version") << QStringList{program, "--version"} << 0 << false << true << QStringList{program};
+        QTest::newRow("a lone dash is no option") << QStringList{program, "-"} << 0 << false << false << QStringList{program, "-"};
+        QTest::newRow("the toolkit's options with their values")
+            << QStringList{program, "-platform", "xcb", "--style", "fusion", "-stylesheet=a.qss", "-reverse", "show.ond"} << 0
+            << false << false
+            << QStringList{program, "-platform", "xcb", "--style", "fusion", "-stylesheet=a.qss", "-reverse", "show.ond"};
+        QTest::newRow("a toolkit value that looks like an option") << QStringList{program, "-qwindowtitle", "--live"} << 0
+                                                                   << false << false
+                                                                   << QStringList{program, "-qwindowtitle", "--live"};
+        QTest::newRow("the web engine's arguments, unread") << QStringList{program, "--webEngineArgs", "--enable-logging", "-v=1"}
+                                                            << 0 << false << false
+                                                            << QStringList{program, "--webEngineArgs", "--enable-logging", "-v=1"};
     }
 
     void ourOptionsAreTakenOutAndTheRestPassedOn()
@@ -34,16 +46,18 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, bufferFrames);
         QFETCH(bool, showHelp);
+        QFETCH(bool, showVersion);
         QFETCH(QStringList, passedOn);
 
         const CommandLine commandLine = parseCommandLine(arguments);
         QCOMPARE(commandLine.error, QString());
         QCOMPARE(commandLine.audioBufferFrames.value_or(0), bufferFrames);
         QCOMPARE(commandLine.showHelp, showHelp);
+        QCOMPARE(commandLine.showVersion, showVersion);
         QCOMPARE(commandLine.passedOn, passedOn);
     }
 
-    void aBadBufferSizeIsAnErrorThatSaysWhy_data()
+    void aBadOrUnknownOptionIsAnErrorThatSaysWhy_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
@@ -56,9 +70,19 @@ private slots:
         QTest::newRow("too small") << QStringList{"ondira", "--audio-buffer-frames=127"} << expected.arg("\"127\"");
         QTest::newRow("too large") << QStringList{"ondira", "--audio-buffer-frames", "8193"} << expected.arg("\"8193\"");
         QTest::newRow("a fraction") << QStringList{"ondira", "--audio-buffer-frames", "256.5"} << expected.arg("\"256.5\"");
+        const auto unknown = [](const char *option) { return QStringLiteral("unknown option \"%1\"").arg(option); };
+        QTest::newRow("a long option") << QStringList{"ondira", "--fullscreen"} << unknown("--fullscreen");
+        QTest::newRow("a short option") << QStringList{"ondira", "show.ond", "-v"} << unknown("-v");
+        QTest::newRow("a project name that starts with a dash") << QStringList{"ondira", "-show.ond"}
+                                                                << unknown("-show.ond");
+        QTest::newRow("our option, misspelt") << QStringList{"ondira", "--audio-buffer", "256"}
+                                              << unknown("--audio-buffer");
+        QTest::newRow("help with a value") << QStringList{"ondira", "--help=all"} << unknown("--help=all");
+        QTest::newRow("-platform with its value after =")
+            << QStringList{"ondira", "-platform=xcb"} << unknown("-platform=xcb");
     }
 
-    void aBadBufferSizeIsAnErrorThatSaysWhy()
+    void aBadOrUnknownOptionIsAnErrorThatSaysWhy()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, error);
