@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Ondira needs on Debian 12, as root. Quick and silent when all is there already.
-# Usage: scripts/setup.sh run    build and run the application
-#        scripts/setup.sh test   also run its tests
+# Usage: scripts/setup.sh run       build and run the application
+#        scripts/setup.sh package   also make its Debian package
+#        scripts/setup.sh test      also run its tests
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,15 +13,20 @@ run_packages=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin libgl-dev libx11-dev
   libtag1-dev fonts-jetbrains-mono
 )
+package_packages=(
+  dpkg-dev
+)
 test_packages=(
   chromium xvfb xauth pulseaudio pulseaudio-utils xdotool
   sox libsox-fmt-mp3 ffmpeg imagemagick x11-apps
+  desktop-file-utils shared-mime-info libxml2-utils
 )
 
 case "$purpose" in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
 esac
 
 # dpkg-query fails for any package the package database has never heard of, as on a new

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test layer: the host's Qt tests, the page tests in headless Chromium, and the
-# end-to-end tests of the real application in a private desktop session.
+# Runs every test layer: the host's Qt tests, the page tests in headless Chromium, the
+# end-to-end tests of the real application in a private desktop session, and the test of its
+# Debian package.
 # Every layer runs; the script fails when any of them failed.
 set -uo pipefail
 
@@ -23,6 +24,7 @@ run_layer "type check" npx tsc -p .
 run_layer "host tests" ctest --test-dir build --output-on-failure
 run_layer "page tests" node --test tests/page/
 run_layer "end-to-end tests" scripts/test-session.sh node --test --test-concurrency=1 tests/e2e/
+run_layer "package test" scripts/test-session.sh node --test tests/package/
 
 if ((${#failed_layers[@]} > 0)); then
   echo "Failed: ${failed_layers[*]}"

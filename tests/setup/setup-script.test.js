@@ -12,7 +12,8 @@ import { tempFolder } from '../support/temp-folder.js';
 const setupScript = readFileSync(path.join(repoRoot, 'scripts/setup.sh'), 'utf8');
 const packagesOf = (listName) => setupScript.match(new RegExp(`${listName}=\\(([^)]*)\\)`))[1].split(/\s+/).filter(Boolean);
 const runPackages = packagesOf('run_packages');
-const testPackages = [...runPackages, ...packagesOf('test_packages')];
+const packagingPackages = [...runPackages, ...packagesOf('package_packages')];
+const testPackages = [...packagingPackages, ...packagesOf('test_packages')];
 
 // Answers like dpkg-query -W: a line for each package the database knows, an error on standard
 // error and exit status 1 for each it has never heard of.
@@ -81,6 +82,7 @@ describe('setup.sh installs exactly what the package database lacks', () => {
     { name: 'a new machine without node gets every test package, Node.js and npm', purpose: 'test', nodeInstalled: false, installed: [], expected: [...testPackages, 'nodejs', 'npm'] },
     { name: 'a new machine with its own node gets every test package', purpose: 'test', nodeInstalled: true, installed: [], expected: testPackages },
     { name: 'running needs only the run packages', purpose: 'run', nodeInstalled: true, installed: [], expected: runPackages },
+    { name: 'packaging needs the run packages and the packaging tools', purpose: 'package', nodeInstalled: true, installed: [], expected: packagingPackages },
     { name: 'one package the database has never heard of among installed ones', purpose: 'test', nodeInstalled: true, installed: allBut(testPackages, 'chromium'), expected: ['chromium'] },
     { name: 'a package removed with its configuration left behind', purpose: 'test', nodeInstalled: true, installed: allBut(testPackages, 'xvfb'), removed: ['xvfb'], expected: ['xvfb'] },
   ];
