@@ -2,21 +2,67 @@
 
 #include "app_scheme.h"
 #include "byte_handoff.h"
-#include "commands/command_dispatcher.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 
-HostBridge::HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, QObject *parent)
-    : QObject(parent), m_dispatcher(dispatcher), m_handoff(handoff)
+namespace {
+
+// Arguments up to this many characters are read at once, on the UI thread, in well under a
+// millisecond; longer ones (a project being saved) are read on a worker thread.
+constexpr qsizetype longArgumentsChars = 64 * 1024;
+
+// The arguments' JSON text, read and checked. Any JSON value is accepted here; the checks decide.
+std::variant<CheckedCall, QString> readCall(const QString &command, const QString &argumentsJson)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson("[" + argumentsJson.toUtf8() + "]", &error);
+    if (error.error != QJsonParseError::NoError)
+        return QStringLiteral("the arguments of command %1 could not be read: %2").arg(command, error.errorString());
+    return CommandDispatcher::check(command, document.array().at(0));
+}
+
+}  // namespace
+
+HostBridge::HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, RunTask runTask, QObject *parent)
+    : QObject(parent), m_dispatcher(dispatcher), m_handoff(handoff), m_runTask(std::move(runTask))
 {
 }
 
-void HostBridge::call(int callId, const QString &command, const QJsonValue &arguments)
+void HostBridge::addArgumentPiece(int callId, const QString &piece)
+{
+    m_argumentPieces[callId].append(piece);
+}
+
+void HostBridge::call(int callId, const QString &command, const QString &lastArgumentPiece)
+{
+    const QString argumentsJson = m_argumentPieces.take(callId) + lastArgumentPiece;
+    if (argumentsJson.size() <= longArgumentsChars) {
+        run(callId, readCall(command, argumentsJson));
+        return;
+    }
+    m_runTask([this, callId, command, argumentsJson] {
+        auto checked = readCall(command, argumentsJson);
+        QMetaObject::invokeMethod(
+            this, [this, callId, checked = std::move(checked)] { run(callId, checked); }, Qt::QueuedConnection);
+    });
+}
+
+void HostBridge::run(int callId, const std::variant<CheckedCall, QString> &checked)
+{
+    if (const auto *refusal = std::get_if<QString>(&checked))
+        emit failed(callId, *refusal);
+    else
+        m_dispatcher.run(std::get<CheckedCall>(checked), replyTo(callId));
+}
+
+CommandReply HostBridge::replyTo(int callId)
 {
     // Replies may come from a worker thread; signals to the page leave from the UI thread.
-    m_dispatcher.dispatch(command, arguments, [this, callId](CommandResult result) {
+    return [this, callId](CommandResult result) {
         QMetaObject::invokeMethod(
             this, [this, callId, result = std::move(result)] { deliver(callId, result); }, Qt::QueuedConnection);
-    });
+    };
 }
 
 void HostBridge::deliver(int callId, const CommandResult &result)
@@ -24,7 +70,9 @@ void HostBridge::deliver(int callId, const CommandResult &result)
     if (result.failed)
         emit failed(callId, result.error);
     else if (result.isBytes)
-        emit answeredBytes(callId, AppScheme::pageUrl(m_handoff.put(result.bytes)).toString());
+        emit answeredBytes(callId, AppScheme::pageUrl(m_handoff.put(result.bytes)).toString(), double(result.bytes.size()));
+    else if (result.isText)
+        emit answeredText(callId, AppScheme::pageUrl(m_handoff.put(result.bytes)).toString(), double(result.bytes.size()));
     else
         emit answered(callId, result.value.toVariant());
 }
@@ -32,4 +80,9 @@ void HostBridge::deliver(int callId, const CommandResult &result)
 void HostBridge::sendEvent(const QString &name, const QJsonValue &payload)
 {
     emit hostEvent(name, payload.toVariant());
+}
+
+void HostBridge::forgetUnfinishedCalls()
+{
+    m_argumentPieces.clear();
 }

@@ -1,35 +1,48 @@
 #pragma once
 
+#include "commands/command_dispatcher.h"
+
+#include <QHash>
 #include <QJsonValue>
 #include <QObject>
 
 class ByteHandoff;
-class CommandDispatcher;
-struct CommandResult;
 
 // The one object the page talks to, over the web channel. The page's calling object
-// (page_bridge.js) numbers each call; the answer comes back as a signal with that number,
-// always on the UI thread, in the order the commands finish.
+// (page_bridge.js) numbers each call and sends its arguments as JSON text, a long text in pieces;
+// the answer comes back as a signal with that number, always on the UI thread, in the order the
+// commands finish. Every call is answered, also one whose arguments cannot be read.
 class HostBridge : public QObject
 {
     Q_OBJECT
 public:
-    HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, QObject *parent = nullptr);
+    HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, RunTask runTask, QObject *parent = nullptr);
 
-    Q_INVOKABLE void call(int callId, const QString &command, const QJsonValue &arguments);
+    // A piece of a long call's arguments, sent before the call so that no one message holds them all.
+    Q_INVOKABLE void addArgumentPiece(int callId, const QString &piece);
+    // The call, with the last (often the only) piece of its arguments' JSON text.
+    Q_INVOKABLE void call(int callId, const QString &command, const QString &lastArgumentPiece);
 
     void sendEvent(const QString &name, const QJsonValue &payload = QJsonValue::Null);
+    // Drops the pieces of calls that a page that has gone away never finished.
+    void forgetUnfinishedCalls();
 
 signals:
     void answered(int callId, const QVariant &value);
-    // File bytes wait in the handoff; the page fetches them from `url` as binary.
-    void answeredBytes(int callId, const QString &url);
+    // File bytes wait in the handoff; the page fetches their `size` bytes from `url` in ranges.
+    void answeredBytes(int callId, const QString &url, double size);
+    // Text waits in the handoff as `size` bytes of UTF-8; the page fetches and decodes it the same way.
+    void answeredText(int callId, const QString &url, double size);
     void failed(int callId, const QString &error);
     void hostEvent(const QString &name, const QVariant &payload);
 
 private:
+    void run(int callId, const std::variant<CheckedCall, QString> &checked);
     void deliver(int callId, const CommandResult &result);
+    CommandReply replyTo(int callId);
 
     CommandDispatcher &m_dispatcher;
     ByteHandoff &m_handoff;
+    RunTask m_runTask;
+    QHash<int, QString> m_argumentPieces;
 };

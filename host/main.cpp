@@ -2,6 +2,7 @@
 #include "byte_handoff.h"
 #include "command_line.h"
 #include "commands/command_dispatcher.h"
+#include "commands/file_task_pool.h"
 #include "host_bridge.h"
 #include "main_window.h"
 #include "page_files.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,11 +108,10 @@ int main(int argc, char *argv[])
         failStartup(QStringLiteral("the embedded page index.html is missing"));
 
     QtFileDialogs dialogs;
-    CommandDispatcher dispatcher(
-        dialogs, [](std::function<void()> task) { QThreadPool::globalInstance()->start(std::move(task)); },
-        app.arguments());
+    FileTaskPool filePool;
+    CommandDispatcher dispatcher(dialogs, filePool.runTask(), app.arguments());
     ByteHandoff handoff;
-    HostBridge bridge(dispatcher, handoff);
+    HostBridge bridge(dispatcher, handoff, filePool.runTask());
     MainWindow window(bridge, handoff);
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();

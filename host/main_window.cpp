@@ -86,7 +86,10 @@ void MainWindow::setUpWebView(HostBridge &bridge, ByteHandoff &handoff)
     // A live board must sound on the first key press, without a click first.
     page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
 
-    connect(page, &QWebEnginePage::loadStarted, this, [&handoff] { handoff.clear(); });
+    connect(page, &QWebEnginePage::loadStarted, this, [&handoff, &bridge] {
+        handoff.clear();
+        bridge.forgetUnfinishedCalls();
+    });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (!std::exchange(m_startPageLoaded, true) && !ok)
             emit startPageFailed();

@@ -3,19 +3,35 @@
 //   host.listen(event, handler) -> Promise that resolves, once the subscription is in place, with
 //                                  a function that ends it; handler(payload) runs for every such
 //                                  host event until then.
-// Calls made before the web channel is up wait for it; none is lost.
+// Calls made before the web channel is up wait for it; none is lost, and every call settles.
+// Large arguments and answers move in pieces, each handled in a task of its own, so the page
+// keeps answering keys while a long text or a clip's bytes travel.
 (function installHost() {
   'use strict';
 
   const pendingCalls = new Map();
   const listeners = new Map();
   let nextCallId = 1;
+  // Characters of argument text per message to the host: each is read in a few milliseconds.
+  const argumentPieceChars = 256 * 1024;
 
-  // A byte answer waits at a single-use address of the application's scheme; fetched as binary.
-  function fetchBytes(url) {
+  // Lets input events and frames run before the next piece; unlike a timer, never throttled.
+  function nextTask() {
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(null);
+    });
+  }
+
+  // Bytes per request for an answer waiting at the host: each arrives and is copied in a few
+  // milliseconds.
+  const answerPieceBytes = 4 * 1024 * 1024;
+
+  function fetchRange(url, start, end) {
     return new Promise((resolve, reject) => {
       const request = new XMLHttpRequest();
-      request.open('GET', url);
+      request.open('GET', `${url}/${start}-${end}`);
       request.responseType = 'arraybuffer';
       request.onload = () => (request.status === 200
         ? resolve(new Uint8Array(request.response))
@@ -23,6 +39,33 @@
       request.onerror = () => reject("the host's answer could not be fetched");
       request.send();
     });
+  }
+
+  // An answer of `size` bytes waits at an address of the application's scheme; it is fetched
+  // range by range, each range handed to `takeRange` as it arrives, until its end.
+  async function fetchInRanges(url, size, takeRange) {
+    let start = 0;
+    do {
+      const end = Math.min(size, start + answerPieceBytes);
+      const range = await fetchRange(url, start, end);
+      if (range.length !== end - start) throw `the host's answer arrived incomplete: ${start + range.length} of ${size} bytes`;
+      takeRange(range, start);
+      start = end;
+    } while (start < size);
+  }
+
+  async function fetchBytes(url, size) {
+    const bytes = new Uint8Array(size);
+    await fetchInRanges(url, size, (range, start) => bytes.set(range, start));
+    return bytes;
+  }
+
+  // Text waits as UTF-8; decoded range by range, a byte-order mark kept.
+  async function fetchText(url, size) {
+    const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+    let text = '';
+    await fetchInRanges(url, size, (range) => { text += decoder.decode(range, { stream: true }); });
+    return text + decoder.decode();
   }
 
   function settle(callId, settleWith) {
@@ -36,7 +79,8 @@
     new QWebChannel(qt.webChannelTransport, (channel) => {
       const bridge = channel.objects.host;
       bridge.answered.connect((callId, value) => settle(callId, (call) => call.resolve(value)));
-      bridge.answeredBytes.connect((callId, url) => settle(callId, (call) => fetchBytes(url).then(call.resolve, call.reject)));
+      bridge.answeredBytes.connect((callId, url, size) => settle(callId, (call) => fetchBytes(url, size).then(call.resolve, call.reject)));
+      bridge.answeredText.connect((callId, url, size) => settle(callId, (call) => fetchText(url, size).then(call.resolve, call.reject)));
       bridge.failed.connect((callId, error) => settle(callId, (call) => call.reject(error)));
       bridge.hostEvent.connect((name, payload) => {
         for (const handler of [...(listeners.get(name) || [])]) handler(payload);
@@ -45,11 +89,34 @@
     });
   });
 
+  // The arguments as JSON text; throws the reason when they cannot be sent.
+  function argumentsText(command, args) {
+    let text;
+    try {
+      text = JSON.stringify(args);
+    } catch (error) {
+      throw `the arguments of command ${command} cannot be sent: ${error instanceof Error ? error.message : String(error)}`;
+    }
+    if (text === undefined) throw `the arguments of command ${command} cannot be sent: they are not JSON data`;
+    return text;
+  }
+
+  async function send(bridge, callId, command, text) {
+    let start = 0;
+    for (; text.length - start > argumentPieceChars; start += argumentPieceChars) {
+      bridge.addArgumentPiece(callId, text.slice(start, start + argumentPieceChars));
+      await nextTask();
+    }
+    bridge.call(callId, command, text.slice(start));
+  }
+
   function invoke(command, args = {}) {
     return new Promise((resolve, reject) => {
+      if (typeof command !== 'string') throw `the host command's name must be a string, not ${typeof command}`;
+      const text = argumentsText(command, args);
       const callId = nextCallId++;
       pendingCalls.set(callId, { resolve, reject });
-      bridgeReady.then((bridge) => bridge.call(callId, String(command), args));
+      bridgeReady.then((bridge) => send(bridge, callId, command, text));
     });
   }
 

@@ -7,6 +7,7 @@
 
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
+#include <taglib/tfilestream.h>
 
 FileTypeFilter audioFileFilter()
 {
@@ -22,7 +23,7 @@ void pickAudioFile(FileDialogs &dialogs, const CommandReply &reply)
 
 CommandResult readAudioFile(const QString &path)
 {
-    FileBytes contents = readWholeFile(path);
+    FileBytes contents = readWholeFile(path, clipSizeLimit);
     if (auto *error = std::get_if<QString>(&contents))
         return CommandResult::fail(*error);
     return CommandResult::fromBytes(std::get<QByteArray>(std::move(contents)));
@@ -30,11 +31,9 @@ CommandResult readAudioFile(const QString &path)
 
 namespace {
 
-// TagLib says only "null"; name the likely cause the way the system would.
+// TagLib says only "null"; name the likely cause.
 QString whyTagLibFailed(const QString &path)
 {
-    if (const QString unreadable = whyFileCannotBeRead(path); !unreadable.isEmpty())
-        return unreadable;
     const QString extension = QFileInfo(path).suffix();
     if (extension.isEmpty() || !TagLib::FileRef::defaultFileExtensions().contains(extension.toLower().toStdString()))
         return QStringLiteral("unsupported audio format: \"%1\"").arg(extension);
@@ -45,7 +44,11 @@ QString whyTagLibFailed(const QString &path)
 
 CommandResult getAudioDuration(const QString &path)
 {
-    const TagLib::FileRef file(QFile::encodeName(path).constData(), true, TagLib::AudioProperties::Average);
+    if (const QString unreadable = whyFileCannotBeRead(path); !unreadable.isEmpty())
+        return CommandResult::fail(unreadable);
+    // Given a name, TagLib would open the file for writing too; a stream of our own reads only.
+    TagLib::FileStream stream(QFile::encodeName(path).constData(), true);
+    const TagLib::FileRef file(&stream, true, TagLib::AudioProperties::Average);
     // TagLib keeps a file whose headers it could not parse, a folder even, with a sample rate of 0.
     if (file.isNull() || !file.audioProperties() || file.audioProperties()->sampleRate() <= 0)
         return CommandResult::fail(whyTagLibFailed(path));

@@ -3,24 +3,42 @@
 #include "audio_file_commands.h"
 #include "project_file_commands.h"
 
+#include <QHash>
 #include <QJsonObject>
-
-#include <optional>
 
 namespace {
 
-std::optional<QString> stringArgument(const QJsonValue &arguments, const QString &name)
+// Each command's one string argument; an empty name for a command that takes none.
+const QHash<QString, QString> &argumentNames()
 {
-    const QJsonValue value = arguments.toObject().value(name);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
+    static const QHash<QString, QString> names{
+        {"pick_audio_file", ""}, {"read_audio_file", "path"}, {"get_audio_duration", "path"},
+        {"save_project", "content"}, {"load_project", ""}, {"read_text_file", "path"}, {"get_startup_file", ""},
+    };
+    return names;
 }
 
-CommandResult missingArgument(const QString &command, const QString &name)
+// A lone half of a surrogate pair has no UTF-8 form: written, it would silently become "?".
+bool hasLoneSurrogate(const QString &text)
 {
-    return CommandResult::fail(
-        QStringLiteral("command %1 needs the argument \"%2\" as a string").arg(command, name));
+    return !text.isValidUtf16();
+}
+
+// Empty when the argument can be used as it is; otherwise the calling layer's rejection.
+QString whyArgumentIsRefused(const QString &command, const QString &name, const QJsonValue &value)
+{
+    const auto needs = [&](const QString &what) {
+        return QStringLiteral("command %1 needs the argument \"%2\" %3").arg(command, name, what);
+    };
+    if (!value.isString())
+        return needs(QStringLiteral("as a string"));
+    const QString text = value.toString();
+    // A NUL ends a path for the system: the rest of the text would name another file.
+    if (text.contains(QChar::Null))
+        return needs(QStringLiteral("without NUL characters"));
+    if (hasLoneSurrogate(text))
+        return needs(QStringLiteral("as valid Unicode text, without lone surrogates"));
+    return {};
 }
 
 }  // namespace
@@ -30,32 +48,46 @@ CommandDispatcher::CommandDispatcher(FileDialogs &dialogs, RunTask runTask, QStr
 {
 }
 
+std::variant<CheckedCall, QString> CommandDispatcher::check(const QString &command, const QJsonValue &arguments)
+{
+    const auto name = argumentNames().constFind(command);
+    if (name == argumentNames().constEnd())
+        return QStringLiteral("unknown host command \"%1\"").arg(command);
+    if (name->isEmpty())
+        return CheckedCall{command, {}};
+    const QJsonValue value = arguments.toObject().value(*name);
+    if (QString refusal = whyArgumentIsRefused(command, *name, value); !refusal.isEmpty())
+        return refusal;
+    return CheckedCall{command, value.toString()};
+}
+
 void CommandDispatcher::dispatch(const QString &command, const QJsonValue &arguments, const CommandReply &reply)
 {
-    // Commands that work on a path or on content take it from the arguments; a call without it runs nothing.
-    const auto withString = [&](const QString &name, auto run) {
-        if (const auto value = stringArgument(arguments, name))
-            run(*value);
-        else
-            reply(missingArgument(command, name));
-    };
+    const auto checked = check(command, arguments);
+    if (const auto *refusal = std::get_if<QString>(&checked))
+        reply(CommandResult::fail(*refusal));
+    else
+        run(std::get<CheckedCall>(checked), reply);
+}
+
+void CommandDispatcher::run(const CheckedCall &call, const CommandReply &reply)
+{
+    const QString &command = call.command;
+    const QString &argument = call.argument;
     const auto onPool = [this, reply](auto work) { m_runTask([work, reply] { reply(work()); }); };
 
-    if (command == QLatin1String("pick_audio_file")) {
+    if (command == QLatin1String("pick_audio_file"))
         pickAudioFile(m_dialogs, reply);
-    } else if (command == QLatin1String("read_audio_file")) {
-        withString("path", [&](const QString &path) { onPool([path] { return readAudioFile(path); }); });
-    } else if (command == QLatin1String("get_audio_duration")) {
-        withString("path", [&](const QString &path) { onPool([path] { return getAudioDuration(path); }); });
-    } else if (command == QLatin1String("save_project")) {
-        withString("content", [&](const QString &content) { saveProject(m_dialogs, m_runTask, content, reply); });
-    } else if (command == QLatin1String("load_project")) {
+    else if (command == QLatin1String("read_audio_file"))
+        onPool([argument] { return readAudioFile(argument); });
+    else if (command == QLatin1String("get_audio_duration"))
+        onPool([argument] { return getAudioDuration(argument); });
+    else if (command == QLatin1String("save_project"))
+        saveProject(m_dialogs, m_runTask, argument, reply);
+    else if (command == QLatin1String("load_project"))
         loadProject(m_dialogs, m_runTask, reply);
-    } else if (command == QLatin1String("read_text_file")) {
-        withString("path", [&](const QString &path) { onPool([path] { return readTextFile(path); }); });
-    } else if (command == QLatin1String("get_startup_file")) {
+    else if (command == QLatin1String("read_text_file"))
+        onPool([argument] { return readTextFile(argument); });
+    else if (command == QLatin1String("get_startup_file"))
         reply(CommandResult::ok(startupProjectPath(m_arguments)));
-    } else {
-        reply(CommandResult::fail(QStringLiteral("unknown host command \"%1\"").arg(command)));
-    }
 }

@@ -6,11 +6,24 @@
 #include <variant>
 
 // Whole-file reading with the operating system's own error text,
-// "No such file or directory (os error 2)", so that the page can show it as it is.
+// "No such file or directory (os error 2)", so that the page can show it as it is. Only regular
+// files are read, and only up to a limit, so a pipe, a device or a huge file never holds a thread
+// or fills memory.
 using FileBytes = std::variant<QByteArray, QString>;
 
-FileBytes readWholeFile(const QString &path);
+// The largest file a command reads, and what the file is for, as the error names it ("a clip").
+struct SizeLimit
+{
+    qint64 bytes;
+    QString purpose;
+};
 
-// Empty when the file can be opened for reading; otherwise the system's error text.
+FileBytes readWholeFile(const QString &path, const SizeLimit &limit);
+
+// Empty when `path` names a regular file that can be opened for reading; otherwise why not: the
+// system's error text, or the kind of thing it names ("… is a named pipe, not a regular file").
 QString whyFileCannotBeRead(const QString &path);
 QString osErrorText(int errorNumber);
+
+// "12 MB", rounded up, so a file just over a limit never shows as the limit itself.
+QString megabytesText(qint64 bytes);

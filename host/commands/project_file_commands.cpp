@@ -14,6 +14,12 @@ FileTypeFilter projectFileFilter()
 
 void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QString &content, const CommandReply &reply)
 {
+    // Counted in UTF-16 units, each at least one byte of UTF-8: cheap on the UI thread.
+    if (content.size() > projectSizeLimit.bytes) {
+        reply(CommandResult::fail(QStringLiteral("the project is too large to save: %1 (limit %2)")
+                                      .arg(megabytesText(content.size()), megabytesText(projectSizeLimit.bytes))));
+        return;
+    }
     dialogs.saveFile(projectFileFilter(), proposedProjectFileName, [runTask, content, reply](const ChosenPath &path) {
         if (!path) {
             reply(CommandResult::ok(QJsonValue::Null));
@@ -36,17 +42,17 @@ void loadProject(FileDialogs &dialogs, const RunTask &runTask, const CommandRepl
 
 CommandResult readTextFile(const QString &path)
 {
-    FileBytes contents = readWholeFile(path);
+    FileBytes contents = readWholeFile(path, projectSizeLimit);
     if (auto *error = std::get_if<QString>(&contents))
         return CommandResult::fail(*error);
 
-    // Stateless: a sequence cut short at the end of the file is an error, not input still to come.
-    QStringDecoder decodeUtf8(QStringDecoder::Utf8,
-                              QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
-    const QString text = decodeUtf8(std::get<QByteArray>(contents));
-    if (decodeUtf8.hasError())
+    // Decoded only to check it. Stateless: a sequence cut short at the end of the file is an
+    // error, not input still to come.
+    QStringDecoder decodeUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QByteArray &bytes = std::get<QByteArray>(contents);
+    if (const QString decoded = decodeUtf8(bytes); decodeUtf8.hasError())
         return CommandResult::fail(QStringLiteral("stream did not contain valid UTF-8"));
-    return CommandResult::ok(text);
+    return CommandResult::fromText(std::move(bytes));
 }
 
 namespace {

@@ -2,19 +2,24 @@
 
 #include "command_result.h"
 #include "file_dialogs.h"
+#include "file_io.h"
 
 #include <QStringList>
 
 FileTypeFilter projectFileFilter();
+// Projects hold a record per slot and are small; this is generous and keeps the board live.
+inline const SizeLimit projectSizeLimit{64 * 1024 * 1024, QStringLiteral("a project file")};
 inline const QString proposedProjectFileName = QStringLiteral("progetto.ond");
 
-// Shows the save dialog and writes `content` there; null when written and when cancelled.
+// Shows the save dialog and writes `content` there; null when written and when cancelled. Content
+// over the project limit is refused before the dialog opens.
 void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QString &content, const CommandReply &reply);
 
 // Shows the open dialog; the chosen file's text, or "" when the user cancels.
 void loadProject(FileDialogs &dialogs, const RunTask &runTask, const CommandReply &reply);
 
-// The file's text, read as UTF-8; a byte-order mark at its start is kept.
+// The regular file's text, up to the project limit, checked to be UTF-8 and answered as it is;
+// a byte-order mark at its start is kept.
 CommandResult readTextFile(const QString &path);
 
 // Replaces the file with exactly the UTF-8 bytes of `content`, atomically: a failed write

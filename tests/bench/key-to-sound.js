@@ -57,7 +57,7 @@ function firstSampleAbove(samples, from, threshold) {
  * How far the page's clock is ahead of this process's, from the quickest of a few round trips;
  * off by at most half that round trip.
  */
-async function pageClockOffset(page) {
+export async function pageClockOffset(page) {
   let best = { roundTrip: Infinity, offset: 0 };
   for (let trip = 0; trip < 20; trip++) {
     const sent = performance.now();

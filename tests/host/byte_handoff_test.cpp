@@ -7,7 +7,7 @@ class ByteHandoffTest : public QObject
     Q_OBJECT
 
 private slots:
-    void bytesAreHandedOverOnceAtTheirOwnPath()
+    void bytesAreHandedOverInRangesUntilTheirEnd()
     {
         ByteHandoff handoff;
         const QString first = handoff.put("RIFF first");
@@ -15,28 +15,43 @@ private slots:
 
         QVERIFY(first.startsWith("/handoff/"));
         QVERIFY(first != second);
-        QCOMPARE(handoff.take(second), std::optional<QByteArray>("second"));
-        QCOMPARE(handoff.take(second), std::nullopt);
-        QCOMPARE(handoff.take(first), std::optional<QByteArray>("RIFF first"));
+        QCOMPARE(handoff.take(second + "/0-6"), std::optional<QByteArray>("second"));
+        QCOMPARE(handoff.take(second + "/0-6"), std::nullopt);
+        QCOMPARE(handoff.take(first + "/0-4"), std::optional<QByteArray>("RIFF"));
+        QCOMPARE(handoff.take(first + "/4-10"), std::optional<QByteArray>(" first"));
+        QCOMPARE(handoff.take(first + "/0-4"), std::nullopt);
     }
 
-    void pathsThatWereNeverHandedOutGiveNothing_data()
+    void anEmptyAnswerIsHandedOverOnce()
     {
+        ByteHandoff handoff;
+        const QString empty = handoff.put({});
+
+        QCOMPARE(handoff.take(empty + "/0-0"), std::optional<QByteArray>(""));
+        QCOMPARE(handoff.take(empty + "/0-0"), std::nullopt);
+    }
+
+    void pathsThatNameNoWaitingRangeGiveNothing_data()
+    {
+        // WAITING stands for the path the five bytes wait at.
         QTest::addColumn<QString>("path");
-        QTest::newRow("unknown token") << "/handoff/00000000-0000-0000-0000-000000000000";
+        QTest::newRow("unknown token") << "/handoff/00000000-0000-0000-0000-000000000000/0-5";
         QTest::newRow("the folder itself") << "/handoff/";
         QTest::newRow("a page file") << "/index.html";
-        QTest::newRow("the token outside its folder") << "";
+        QTest::newRow("no range") << "WAITING";
+        QTest::newRow("past the end") << "WAITING/0-6";
+        QTest::newRow("backwards") << "WAITING/3-1";
+        QTest::newRow("not numbers") << "WAITING/a-b";
     }
 
-    void pathsThatWereNeverHandedOutGiveNothing()
+    void pathsThatNameNoWaitingRangeGiveNothing()
     {
         QFETCH(QString, path);
         ByteHandoff handoff;
         const QString waiting = handoff.put("bytes");
 
-        QCOMPARE(handoff.take(path.isEmpty() ? waiting.mid(QStringLiteral("/handoff").size()) : path), std::nullopt);
-        QCOMPARE(handoff.take(waiting), std::optional<QByteArray>("bytes"));
+        QCOMPARE(handoff.take(QString(path).replace("WAITING", waiting)), std::nullopt);
+        QCOMPARE(handoff.take(waiting + "/0-5"), std::optional<QByteArray>("bytes"));
     }
 
     void clearDropsWhatWasNeverFetched()
@@ -44,7 +59,7 @@ private slots:
         ByteHandoff handoff;
         const QString path = handoff.put("bytes");
         handoff.clear();
-        QCOMPARE(handoff.take(path), std::nullopt);
+        QCOMPARE(handoff.take(path + "/0-5"), std::nullopt);
     }
 };
 

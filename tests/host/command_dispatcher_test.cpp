@@ -1,10 +1,12 @@
 #include "audio_fixtures.h"
 #include "command_harness.h"
 #include "commands/command_dispatcher.h"
+#include "commands/file_task_pool.h"
 #include "fake_file_dialogs.h"
 #include "file_fixtures.h"
 
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -134,6 +136,23 @@ private slots:
         QTest::newRow("content missing") << "save_project" << path << "\"content\"";
         QTest::newRow("content is an object")
             << "save_project" << QJsonValue(QJsonObject{{"content", QJsonObject{{"slots", 1}}}}) << "\"content\"";
+
+        const QString nul(QChar::Null);
+        const QString loneSurrogate(QChar(0xD800));
+        QTest::newRow("NUL in a path") << "read_text_file"
+                                       << QJsonValue(QJsonObject{{"path", "/etc/hostname" + nul + ".ond"}})
+                                       << "command read_text_file needs the argument \"path\" without NUL characters";
+        QTest::newRow("NUL in a clip path") << "read_audio_file"
+                                            << QJsonValue(QJsonObject{{"path", "/etc/passwd" + nul + "/tone.mp3"}})
+                                            << "command read_audio_file needs the argument \"path\" without NUL characters";
+        QTest::newRow("NUL in content") << "save_project" << QJsonValue(QJsonObject{{"content", "{" + nul + "}"}})
+                                        << "command save_project needs the argument \"content\" without NUL characters";
+        QTest::newRow("lone surrogate in content")
+            << "save_project" << QJsonValue(QJsonObject{{"content", "{\"name\":\"" + loneSurrogate + "\"}"}})
+            << "command save_project needs the argument \"content\" as valid Unicode text, without lone surrogates";
+        QTest::newRow("lone low surrogate in a path")
+            << "get_audio_duration" << QJsonValue(QJsonObject{{"path", "/clips/" + QString(QChar(0xDC00)) + ".wav"}})
+            << "command get_audio_duration needs the argument \"path\" as valid Unicode text, without lone surrogates";
     }
 
     void rejectsWithoutRunningAnything()
@@ -155,6 +174,30 @@ private slots:
         QCOMPARE(dialogs.requests.size(), 0);
         QCOMPARE(runner.started, 0);
         QVERIFY(!QFile::exists(pathOf("never.ond")));
+    }
+
+    void aCommandStuckOnItsFileLeavesTheOthersAnswering()
+    {
+        // Every thread of the toolkit's shared pool, and several of the file pool's, wait until released.
+        QSemaphore release;
+        QThreadPool *shared = QThreadPool::globalInstance();
+        const int stuck = shared->maxThreadCount() + 8;
+        for (int i = 0; i < shared->maxThreadCount(); ++i)
+            shared->start([&release] { release.acquire(); });
+        FileTaskPool pool;
+        const RunTask runTask = pool.runTask();
+        for (int i = 0; i < 8; ++i)
+            runTask([&release] { release.acquire(); });
+        FakeFileDialogs dialogs;
+        CommandDispatcher dispatcher(dialogs, runTask, m_arguments);
+        AnswerRelay relay;
+        QSignalSpy answers(&relay, &AnswerRelay::answered);
+
+        dispatcher.dispatch("read_text_file", QJsonObject{{"path", pathOf("show.ond")}}, relay.reply());
+
+        QTRY_COMPARE(answers.size(), 1);
+        QCOMPARE(answers.first().at(0).toString(), QStringLiteral("\"{\\\"slots\\\":[]}\""));
+        release.release(stuck);
     }
 
     void fileWorkAnswersFromTheWorkerPool()

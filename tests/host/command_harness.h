@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QList>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <cstring>
@@ -34,8 +35,18 @@ struct CollectedReplies
     }
 };
 
+// The text a text answer carries, a byte-order mark kept as the page keeps it; a null string for
+// any other answer.
+inline QString answeredText(const CommandResult &result)
+{
+    if (!result.isText)
+        return {};
+    QStringDecoder decodeUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decodeUtf8(result.bytes);
+}
+
 // One line per answer, as the page would see it, so a table row can state the expected answer:
-// a JSON value, "bytes [82,73,...]" or "error <text>".
+// a JSON value (text as a JSON string), "bytes [82,73,...]" or "error <text>".
 inline QString describe(const CommandResult &result)
 {
     if (result.failed)
@@ -46,7 +57,8 @@ inline QString describe(const CommandResult &result)
             numbers.append(QString::number(static_cast<unsigned char>(byte)));
         return QStringLiteral("bytes [%1]").arg(numbers.join(','));
     }
-    const QByteArray wrapped = QJsonDocument(QJsonArray{result.value}).toJson(QJsonDocument::Compact);
+    const QJsonValue value = result.isText ? QJsonValue(answeredText(result)) : result.value;
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 

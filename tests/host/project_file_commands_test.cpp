@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(replies.results.size(), 1);
         QCOMPARE(describe(replies.results.first()), QStringLiteral("null"));
         QCOMPARE(readBytes(path), content.toUtf8());
-        QCOMPARE(readTextFile(path).value, QJsonValue(content));
+        QCOMPARE(answeredText(readTextFile(path)), content);
         QCOMPARE(entriesOf(m_folder->path()), QStringList({"show.ond"}));
         QCOMPARE(tasks.started, 1);
     }
@@ -186,7 +186,7 @@ private slots:
         if (answer.startsWith("error "))
             QCOMPARE(describe(result), answer);
         else
-            QCOMPARE(result.value, QJsonValue(answer));
+            QCOMPARE(answeredText(result), answer);
     }
 
     void readTextFileFailsWithTheSystemText_data()
