@@ -6,16 +6,21 @@ set(ONDIRA_FONT_DIR "/usr/share/fonts/truetype/jetbrains-mono")
 
 set(ONDIRA_STAGED_PAGE_FILES "")
 
+# A page file is copied as it is, or with SUBSTITUTE, with the build's @VARIABLES@ filled in.
 function(ondira_stage_page_file source served_path)
     if(NOT EXISTS "${source}")
         message(FATAL_ERROR "Page file ${source} is missing: run the setup step (npm ci, apt-get) first")
     endif()
-    configure_file("${source}" "${ONDIRA_PAGE_DIR}/${served_path}" COPYONLY)
+    if(ARGV2 STREQUAL "SUBSTITUTE")
+        configure_file("${source}" "${ONDIRA_PAGE_DIR}/${served_path}" @ONLY)
+    else()
+        configure_file("${source}" "${ONDIRA_PAGE_DIR}/${served_path}" COPYONLY)
+    endif()
     list(APPEND ONDIRA_STAGED_PAGE_FILES "${ONDIRA_PAGE_DIR}/${served_path}")
     set(ONDIRA_STAGED_PAGE_FILES "${ONDIRA_STAGED_PAGE_FILES}" PARENT_SCOPE)
 endfunction()
 
-ondira_stage_page_file("${CMAKE_SOURCE_DIR}/assets/index.html" "index.html")
+ondira_stage_page_file("${CMAKE_SOURCE_DIR}/assets/index.html" "index.html" SUBSTITUTE)
 ondira_stage_page_file("${CMAKE_SOURCE_DIR}/assets/main.js" "main.js")
 ondira_stage_page_file("${CMAKE_SOURCE_DIR}/ui/board/styles.css" "styles.css")
 ondira_stage_page_file("${CMAKE_SOURCE_DIR}/assets/img/nome.png" "assets/img/nome.png")

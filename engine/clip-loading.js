@@ -32,22 +32,19 @@ function startLoading(slot, path) {
 }
 
 /**
- * Asks the host for the duration from the file's headers, so the clip's length can show long
+ * Shows the duration the host found in the file's headers, so the clip's length can show long
  * before the whole file is read and decoded.
  * @param {SoundSlot} slot
- * @param {string} path
+ * @param {QuickDuration} duration
  * @param {() => boolean} isLatest
  */
-async function showQuickDuration(slot, path, isLatest) {
-  let duration;
-  try {
-    duration = await host.invoke('get_audio_duration', { path });
-  } catch (error) {
-    console.warn('Could not get quick duration:', error);
+function showQuickDuration(slot, duration, isLatest) {
+  if ('error' in duration) {
+    console.warn('Could not get quick duration:', duration.error);
     return;
   }
-  console.info(`Slot ${slot.id}: Quick Duration: ${duration}`);
-  if (isLatest()) slot.events.emit('clip-duration', duration);
+  console.info(`Slot ${slot.id}: Quick Duration: ${duration.seconds}`);
+  if (isLatest()) slot.events.emit('clip-duration', duration.seconds);
 }
 
 /**
@@ -57,6 +54,32 @@ async function showQuickDuration(slot, path, isLatest) {
 function ownBuffer(bytes) {
   const { buffer, byteOffset, byteLength } = bytes;
   return byteOffset === 0 && byteLength === buffer.byteLength ? buffer : buffer.slice(byteOffset, byteOffset + byteLength);
+}
+
+/**
+ * A clip on its way, apart from any slot: the quick duration as the host answers it, then the
+ * decoded buffer (null when nobody wanted it any more). It logs nothing and announces nothing;
+ * putting it into a slot does, so a clip read ahead reports exactly as one read on the spot.
+ * @typedef {{seconds: number} | {error: unknown}} QuickDuration
+ * @typedef {{duration: Promise<QuickDuration>, buffer: Promise<AudioBuffer | null>}} FetchedClip
+ */
+
+/**
+ * Asks the host for the quick duration, then for the whole file, then decodes it, unless
+ * `isWanted` says by then that the clip will not be used.
+ * @param {string} path
+ * @param {BaseAudioContext} context
+ * @param {() => boolean} isWanted
+ * @returns {FetchedClip}
+ */
+export function fetchClip(path, context, isWanted = () => true) {
+  const duration = host.invoke('get_audio_duration', { path }).then((seconds) => ({ seconds }), (error) => ({ error }));
+  const buffer = duration
+    .then(() => host.invoke('read_audio_file', { path }))
+    .then((bytes) => (isWanted() ? context.decodeAudioData(ownBuffer(bytes)) : null));
+  // A clip read ahead may never be put into a slot; its failure is reported only where it is.
+  buffer.catch(() => {});
+  return { duration, buffer };
 }
 
 /**
@@ -73,27 +96,40 @@ function dropClip(slot, error) {
 
 /**
  * Puts the clip at `path` into the slot: stops it, names the file at once, announces the quick
- * duration, then reads and decodes the whole file. A failure is logged and announced, never
- * passed to the caller.
+ * duration, then the decoded clip. The clip is fetched now unless it comes already on its way.
+ * A failure is logged and announced, never passed to the caller.
  * @param {SoundSlot} slot
  * @param {string} path
+ * @param {FetchedClip} [fetched] the clip at `path`, fetched ahead
  */
-export async function loadFile(slot, path) {
+export async function loadFile(slot, path, fetched) {
   const load = {};
   latestLoads.set(slot, load);
   const isLatest = () => latestLoads.get(slot) === load;
   try {
     slot.stop();
     startLoading(slot, path);
-    await showQuickDuration(slot, path, isLatest);
-    const bytes = await host.invoke('read_audio_file', { path });
-    if (!isLatest()) return;
-    const buffer = await slot.context.decodeAudioData(ownBuffer(bytes));
-    if (!isLatest()) return;
+    const clip = fetched ?? fetchClip(path, slot.context, isLatest);
+    showQuickDuration(slot, await clip.duration, isLatest);
+    const buffer = await clip.buffer;
+    if (!isLatest() || !buffer) return;
     slot.buffer = buffer;
     slot.events.emit('clip-ready');
   } catch (error) {
     console.error('Failed to load file:', error);
     if (isLatest()) dropClip(slot, error);
   }
+}
+
+/**
+ * Leaves the slot without a clip, path or name; a load still under way into it is abandoned.
+ * @param {SoundSlot} slot
+ */
+export function unloadClip(slot) {
+  latestLoads.set(slot, {});
+  slot.stop();
+  slot.filePath = null;
+  slot.fileName = 'Empty';
+  slot.buffer = null;
+  slot.events.emit('clip-emptied');
 }

@@ -1,7 +1,7 @@
 // @ts-check
 // The slot: one clip, its bound key, its playback state and its own processing chain.
 import { audioCtx } from './audio-context.js';
-import { loadFile } from './clip-loading.js';
+import { loadFile, unloadClip } from './clip-loading.js';
 import { Emitter } from './emitter.js';
 import { chainWorkFor, defaultSettings, mergeSettings } from './settings.js';
 import { applySettings, disconnectChain, getReduction, updateConnections } from './signal-chain.js';
@@ -13,12 +13,13 @@ import { play, seek, stop } from './transport.js';
  * - "clip-duration": the clip's duration in seconds from its headers, before the decode.
  * - "clip-ready": the decoded clip is in `buffer`.
  * - "clip-failed": the load failed with the error carried; the slot holds no clip.
+ * - "clip-emptied": the slot was emptied: no clip, no path, and its name is "Empty".
  * - "started": a source started, also when it replaced one of the same slot.
  * - "stopped": the slot is idle at the start of its clip; every `stop()` announces it.
  * - "settings": the keys carried changed and are in force.
  * - "region", "key", "form": the region, the bound key or the card's form changed.
  * @typedef {{
- *   'clip-loading': void, 'clip-duration': number, 'clip-ready': void, 'clip-failed': unknown,
+ *   'clip-loading': void, 'clip-duration': number, 'clip-ready': void, 'clip-failed': unknown, 'clip-emptied': void,
  *   started: void, stopped: void, settings: import('./settings.js').SettingsPatch,
  *   region: void, key: void, form: void,
  * }} SlotEvents
@@ -98,6 +99,18 @@ export class SoundSlot {
     this.events.emit('settings', patch);
   }
 
+  /**
+   * Puts a whole settings record in place of the slot's own, as a project brings it, on the same
+   * path as any change: the chain follows and every listener hears every key.
+   * @param {import('./settings.js').SlotSettings} settings
+   */
+  replaceSettings(settings) {
+    this.settings = settings;
+    this.updateConnections();
+    this.applySettings();
+    this.events.emit('settings', settings);
+  }
+
   /** @param {boolean} enabled */
   toggleCompressor(enabled) {
     this.updateSettings({ compressorEnabled: enabled });
@@ -147,9 +160,16 @@ export class SoundSlot {
     seek(this, time);
   }
 
-  /** @param {string} path */
-  async loadFile(path) {
-    await loadFile(this, path);
+  /**
+   * @param {string} path
+   * @param {import('./clip-loading.js').FetchedClip} [fetched] the clip at `path`, fetched ahead
+   */
+  async loadFile(path, fetched) {
+    await loadFile(this, path, fetched);
+  }
+
+  unloadClip() {
+    unloadClip(this);
   }
 
   /** Silences the slot for good: its sound is cut, its nodes reach nothing, nobody listens. */

@@ -2,10 +2,12 @@
 // The main page's composition root: builds the board, the keyboard and the frame loop, wires the
 // host's events and hands each part the actions it needs.
 import { slots } from '../engine/slots.js';
+import { ProjectFiles } from '../project/project-files.js';
 import { Board } from './board/board.js';
 import { listenToFileDrags } from './board/file-drop.js';
 import { Keyboard } from './board/keyboard.js';
 import { startFrameLoop } from './frame-loop.js';
+import { activateAboutOpener } from './help/about-dialog.js';
 import { SettingsDialog } from './settings/settings-dialog.js';
 
 const INITIAL_SLOT_COUNT = 8;
@@ -23,9 +25,22 @@ function releaseFocusInside(container) {
 }
 
 /**
- * Builds the board of eight empty slots and registers the page-wide listeners. Everything up to
- * the keyboard handler happens at once; the file-drag subscriptions follow one after the other
- * and are in place when `fileDragsListened` is fulfilled.
+ * The File menu's project items and Help's About item, subscribed together.
+ * @param {ProjectFiles} projects
+ */
+function listenToMenu(projects) {
+  return Promise.all([
+    host.listen('request-save', () => projects.saveProject()),
+    host.listen('request-load', () => projects.loadProject()),
+    host.listen('open-about', activateAboutOpener),
+  ]);
+}
+
+/**
+ * Builds the board of eight empty slots and registers the page-wide listeners. The menu's
+ * subscriptions are asked for before the board is built and are in place when `menuListened` is
+ * fulfilled; everything up to the keyboard handler happens at once; the file-drag subscriptions
+ * follow one after the other and are in place when `fileDragsListened` is fulfilled.
  */
 export function init() {
   const container = /** @type {HTMLElement} */ (document.getElementById('slots-container'));
@@ -36,6 +51,8 @@ export function init() {
     startKeyRecording: (id) => keyboard.startKeyRecording(id),
     openSettings: (id) => settingsDialog.openSettings(id),
   });
+  const projects = new ProjectFiles(board);
+  const menuListened = listenToMenu(projects);
   board.fill(INITIAL_SLOT_COUNT);
   const stopFrameLoop = startFrameLoop(() => {
     board.drawFrame();
@@ -53,7 +70,7 @@ export function init() {
     window.removeEventListener('pointerup', releaseBoardFocus);
     settingsDialog.dispose();
     board.dispose();
-    for (const unsubscribe of await fileDragsListened) unsubscribe();
+    for (const unsubscribe of [...(await menuListened), ...(await fileDragsListened)]) unsubscribe();
   }
-  return { board, keyboard, settingsDialog, fileDragsListened, dispose };
+  return { board, keyboard, settingsDialog, projects, menuListened, fileDragsListened, dispose };
 }

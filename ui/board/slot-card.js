@@ -102,6 +102,10 @@ export class SlotCard {
       events.on('clip-duration', (duration) => this.#showQuickDuration(duration)),
       events.on('clip-ready', () => this.#showDecodedClip()),
       events.on('clip-failed', () => this.#showNoClip()),
+      events.on('clip-emptied', () => {
+        this.#showName();
+        this.#showNoClip();
+      }),
       events.on('started', () => this.ui.card.classList.add('playing')),
       events.on('stopped', () => this.#showIdle()),
       events.on('settings', (patch) => this.#showSettings(patch)),

@@ -133,8 +133,10 @@ export class SlotFields {
     this.loop.checked = Boolean(slot.settings.loop);
     for (const fade of this.fades) fade.fill(slot);
     const { events } = slot;
+    const showPath = () => { this.filePath.value = slot.filePath ?? ''; };
     this.#unsubscribes = [
-      events.on('clip-loading', () => { this.filePath.value = slot.filePath ?? ''; }),
+      events.on('clip-loading', showPath),
+      events.on('clip-emptied', showPath),
       events.on('key', () => { this.key.value = slot.key ?? ''; }),
       events.on('settings', (patch) => this.#follow(patch)),
     ];

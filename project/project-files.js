@@ -1,0 +1,60 @@
+// @ts-check
+// The board saved to and loaded from project files the user picks, and the project named on the
+// command line opened at start.
+import { errorText } from './error-text.js';
+import { projectText } from './project-text.js';
+import { ProjectRestorer } from './restore.js';
+
+export class ProjectFiles {
+  /** @param {import('./restore.js').RestoreTarget} board */
+  constructor(board) {
+    this.board = board;
+    this.restorer = new ProjectRestorer(board);
+  }
+
+  /** Writes the board, as far as it is, to a file the user picks; cancelling says nothing. */
+  async saveProject() {
+    try {
+      await host.invoke('save_project', { content: projectText(this.board.slots) });
+    } catch (error) {
+      console.error('Failed to save project', error);
+      alert(`Failed to save project: ${errorText(error)}`);
+    }
+  }
+
+  /** Restores a file the user picks, fulfilled once restored; cancelling or an empty file says nothing. */
+  async loadProject() {
+    let text;
+    try {
+      text = await host.invoke('load_project');
+    } catch (error) {
+      console.error('Failed to load project', error);
+      alert(`Failed to load project: ${errorText(error)}`);
+      return;
+    }
+    if (text) await this.restoreProjectFromData(text);
+  }
+
+  /** @param {string} text */
+  restoreProjectFromData(text) {
+    return this.restorer.restoreProjectFromData(text);
+  }
+
+  /**
+   * Restores the project named on the command line, if any. A file that can't be had is only
+   * logged: the board stays as it started.
+   */
+  async checkStartupFile() {
+    let text;
+    try {
+      const path = await host.invoke('get_startup_file');
+      if (!path) return;
+      console.info('Startup file detected:', path);
+      text = await host.invoke('read_text_file', { path });
+    } catch (error) {
+      console.error('Error checking startup file:', error);
+      return;
+    }
+    await this.restoreProjectFromData(text);
+  }
+}

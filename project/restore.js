@@ -1,0 +1,130 @@
+// @ts-check
+// Restoring a project text onto the board: the records applied one after another in the file's
+// order, while the clips of the next records are already read and decoded.
+import { ClipReadAhead } from './clip-read-ahead.js';
+import { errorText } from './error-text.js';
+import { settingsOfRecord } from './record-settings.js';
+
+/**
+ * What a restore needs of the board.
+ * @typedef {{
+ *   slots: import('../engine/sound-slot.js').SoundSlot[], createSlot: (id: number) => void,
+ *   removeAddSlotButton: () => void, createAddSlotButton: () => void,
+ * }} RestoreTarget
+ * @typedef {{record: Record<string, any>, id: number, creates: boolean, path: string | null}} PlannedRecord
+ */
+
+/** @param {unknown} value */
+function finiteOrNull(value) {
+  return typeof value === 'number' && Number.isFinite(value) ? value : null;
+}
+
+/**
+ * Where each record goes: the slot with the record's id, or a new slot when the id is the
+ * number of slots so far; null for a record that is skipped. Decided before the first record
+ * is applied, so its clips can be read ahead; it holds because only the restore adds slots while
+ * it runs, the add-slot card being off the board.
+ * @param {unknown[]} records
+ * @param {number} slotCount
+ * @returns {(PlannedRecord | null)[]}
+ */
+export function restorePlan(records, slotCount) {
+  let count = slotCount;
+  return records.map((record) => {
+    if (typeof record !== 'object' || record === null) return null;
+    const { id, filePath } = /** @type {Record<string, any>} */ (record);
+    if (!Number.isInteger(id) || id < 0 || id > count) return null;
+    const creates = id === count;
+    if (creates) count += 1;
+    return { record, id, creates, path: typeof filePath === 'string' && filePath !== '' ? filePath : null };
+  });
+}
+
+export class ProjectRestorer {
+  /** @type {RestoreTarget} */
+  #board;
+  /** The restore asked for last: an older one applies no further record. @type {object | null} */
+  #latest = null;
+  /** @type {Promise<void>} */
+  #running = Promise.resolve();
+
+  /** @param {RestoreTarget} board */
+  constructor(board) {
+    this.#board = board;
+  }
+
+  /**
+   * Applies a project text to the board; fulfilled when done, never rejected. Two restores never
+   * mix their records: one asked for while another runs starts once the running one has finished
+   * the record it is applying and stopped, and one overtaken before it began does nothing.
+   * @param {string} text
+   */
+  restoreProjectFromData(text) {
+    const restore = {};
+    this.#latest = restore;
+    const isLatest = () => this.#latest === restore;
+    this.#running = this.#running.then(() => (isLatest() ? this.#restore(text, isLatest) : undefined));
+    return this.#running;
+  }
+
+  /**
+   * A text that is not JSON or a record that cannot be applied ends the restore with an alert;
+   * what was applied stays, and the add-slot card comes back in every case but a text whose top
+   * level is not a list, which changes nothing.
+   * @param {string} text
+   * @param {() => boolean} isLatest
+   */
+  async #restore(text, isLatest) {
+    const board = this.#board;
+    try {
+      const records = JSON.parse(text);
+      if (!Array.isArray(records)) return;
+      for (const slot of board.slots) slot.stop();
+      board.removeAddSlotButton();
+      await this.#applyRecords(records, isLatest);
+    } catch (error) {
+      console.error('Failed to restore project data', error);
+      alert(`Error restoring project: ${errorText(error)}`);
+    }
+    board.createAddSlotButton();
+  }
+
+  /**
+   * @param {unknown[]} records
+   * @param {() => boolean} isLatest
+   */
+  async #applyRecords(records, isLatest) {
+    const plan = restorePlan(records, this.#board.slots.length);
+    const clips = new ClipReadAhead(plan.map((planned) => planned?.path ?? null), isLatest);
+    for (const [index, planned] of plan.entries()) {
+      if (!isLatest()) return;
+      const clip = clips.take(index);
+      if (planned) await this.#applyRecord(planned, clip);
+    }
+  }
+
+  /**
+   * Checks the record before it touches its slot, so a record that fails leaves the slot as it
+   * was; then sets every value through the slot's own operations, which the card follows. The
+   * region comes after the clip, whose loading clears it; a clip that fails to load keeps its
+   * path in the slot, so the next save still names it.
+   * @param {PlannedRecord} planned
+   * @param {import('../engine/clip-loading.js').FetchedClip | undefined} clip
+   */
+  async #applyRecord({ record, id, creates, path }, clip) {
+    let settings;
+    try {
+      settings = settingsOfRecord(record.settings);
+    } catch (error) {
+      throw new Error(`record with id ${id}: ${errorText(error)}`);
+    }
+    if (creates) this.#board.createSlot(id);
+    const slot = this.#board.slots[id];
+    slot.replaceSettings(settings);
+    slot.setKey(typeof record.key === 'string' ? record.key : null);
+    slot.setMinimized(record.isMinimized === true);
+    if (path) await slot.loadFile(path, clip);
+    else slot.unloadClip();
+    slot.setRegion(finiteOrNull(record.regionStart), finiteOrNull(record.regionEnd));
+  }
+}
