@@ -23,6 +23,8 @@ endfunction()
 ondira_stage_page_file("${CMAKE_SOURCE_DIR}/assets/index.html" "index.html" SUBSTITUTE)
 ondira_stage_page_file("${CMAKE_SOURCE_DIR}/assets/main.js" "main.js")
 ondira_stage_page_file("${CMAKE_SOURCE_DIR}/ui/board/styles.css" "styles.css")
+ondira_stage_page_file("${CMAKE_SOURCE_DIR}/ui/help/help.html" "help.html")
+ondira_stage_page_file("${CMAKE_SOURCE_DIR}/ui/help/help.css" "help.css")
 ondira_stage_page_file("${CMAKE_SOURCE_DIR}/assets/img/nome.png" "assets/img/nome.png")
 
 file(GLOB_RECURSE ONDIRA_PAGE_MODULES CONFIGURE_DEPENDS

@@ -1,7 +1,9 @@
 #include "app_web_page.h"
 
 #include "app_scheme.h"
+#include "plain_click_tracker.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QWebEngineNewWindowRequest>
 
@@ -9,8 +11,10 @@
 
 AppWebPage::AppWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
-    connect(this, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest &request) {
-        if (request.isUserInitiated() && opensExternally(request.requestedUrl()))
+    auto *clicks = new PlainClickTracker(this);
+    QCoreApplication::instance()->installEventFilter(clicks);
+    connect(this, &QWebEnginePage::newWindowRequested, this, [clicks](QWebEngineNewWindowRequest &request) {
+        if (request.isUserInitiated() && clicks->lastInputWasPlainLeftClick() && opensExternally(request.requestedUrl()))
             QDesktopServices::openUrl(request.requestedUrl());
     });
 }

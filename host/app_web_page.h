@@ -2,8 +2,9 @@
 
 #include <QWebEnginePage>
 
-// Keeps the web view on the application's own pages. A link that asks for a new window
-// and names a web, mail or telephone address opens in the system's handler instead.
+// Keeps the web view on the application's own pages. A link that asks for a new window and
+// names a web, mail or telephone address opens in the system's handler instead, and only when
+// the user opened it with a plain left click; any other way of following it does nothing.
 class AppWebPage : public QWebEnginePage
 {
     Q_OBJECT
