@@ -16,7 +16,7 @@ import { recordOutput, levelOf } from './sound-probe.js';
 const clipPeakDb = -6;
 const levelToleranceDb = 1;
 const settleTimeoutMs = 10000;
-const clipLimitBytes = 512 * 1024 * 1024;
+const clipLimitBytes = 64 * 1024 * 1024;
 
 /** Files a hostile user would hand the app, made in `folder`. */
 function makeHostileFiles(folder) {
@@ -113,7 +113,7 @@ describe('hostile files and calls', () => {
       ['/dev/zero through a link', `host.invoke('read_audio_file', { path: ${quoted(files.zero)} })`, '"zero.mp3" is a device, not a regular file'],
       ['a device as a project', "host.invoke('read_text_file', { path: '/dev/null' })", '"null" is a device, not a regular file'],
       ['a folder', `host.invoke('read_audio_file', { path: ${quoted(files.folder)} })`, 'Is a directory (os error 21)'],
-      ['a sparse file over the clip limit', `host.invoke('read_audio_file', { path: ${quoted(files.overLimit)} })`, '"big.wav" is too large for a clip: 513 MB (limit 512 MB)'],
+      ['a sparse file over the clip limit', `host.invoke('read_audio_file', { path: ${quoted(files.overLimit)} })`, '"big.wav" is too large for a clip: 65 MB (limit 64 MB)'],
       ['NUL in a text path', "host.invoke('read_text_file', { path: '/etc/hostname\\u0000.ond' })", 'command read_text_file needs the argument "path" without NUL characters'],
       ['NUL in a clip path', "host.invoke('read_audio_file', { path: '/etc/passwd\\u0000/tone.mp3' })", 'command read_audio_file needs the argument "path" without NUL characters'],
       ['a lone surrogate in a project', "host.invoke('save_project', { content: '{\"name\":\"\\ud800\"}' })", 'command save_project needs the argument "content" as valid Unicode text, without lone surrogates'],

@@ -6,6 +6,7 @@
 #include "file_fixtures.h"
 
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -178,13 +179,16 @@ private slots:
 
     void aCommandStuckOnItsFileLeavesTheOthersAnswering()
     {
-        // Every thread of the toolkit's shared pool, and several of the file pool's, wait until released.
+        // Every thread of the toolkit's shared pool, and several of the file pool's, wait until
+        // the test ends, whatever its outcome.
         QSemaphore release;
         QThreadPool *shared = QThreadPool::globalInstance();
         const int stuck = shared->maxThreadCount() + 8;
+        FileTaskPool pool;
+        // Declared after the pool, so its threads are released before the pool waits for them.
+        const auto releaseAll = qScopeGuard([&release, stuck] { release.release(stuck); });
         for (int i = 0; i < shared->maxThreadCount(); ++i)
             shared->start([&release] { release.acquire(); });
-        FileTaskPool pool;
         const RunTask runTask = pool.runTask();
         for (int i = 0; i < 8; ++i)
             runTask([&release] { release.acquire(); });
@@ -197,7 +201,6 @@ private slots:
 
         QTRY_COMPARE(answers.size(), 1);
         QCOMPARE(answers.first().at(0).toString(), QStringLiteral("\"{\\\"slots\\\":[]}\""));
-        release.release(stuck);
     }
 
     void fileWorkAnswersFromTheWorkerPool()
