@@ -9,6 +9,7 @@ import { Keyboard } from './board/keyboard.js';
 import { startFrameLoop } from './frame-loop.js';
 import { activateAboutOpener } from './help/about-dialog.js';
 import { SettingsDialog } from './settings/settings-dialog.js';
+import { WaveformEditor } from './settings/waveform-editor.js';
 
 const INITIAL_SLOT_COUNT = 8;
 
@@ -46,7 +47,8 @@ export function init() {
   const container = /** @type {HTMLElement} */ (document.getElementById('slots-container'));
   const keyboard = new Keyboard(slots, (id, recording) => board.showKeyRecording(id, recording));
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
-  const settingsDialog = new SettingsDialog(dialogElement, slots, []);
+  const editorListening = new AbortController();
+  const settingsDialog = new SettingsDialog(dialogElement, slots, [new WaveformEditor(dialogElement, editorListening.signal)]);
   const board = new Board(container, slots, {
     startKeyRecording: (id) => keyboard.startKeyRecording(id),
     openSettings: (id) => settingsDialog.openSettings(id),
@@ -69,6 +71,7 @@ export function init() {
     window.removeEventListener('keydown', keyboard.handleKeydown);
     window.removeEventListener('pointerup', releaseBoardFocus);
     settingsDialog.dispose();
+    editorListening.abort();
     board.dispose();
     for (const unsubscribe of [...(await menuListened), ...(await fileDragsListened)]) unsubscribe();
   }

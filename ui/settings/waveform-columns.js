@@ -1,0 +1,108 @@
+// @ts-check
+// The waveform's pixel columns: the smallest and largest sample each column covers, found through
+// a per-clip summary of sample blocks so that a long clip is not scanned sample by sample.
+
+/** Samples summarised by one entry of a clip's block summary. */
+const BLOCK = 256;
+
+/** @typedef {{min: Float32Array, max: Float32Array}} BlockSummary */
+
+/** @type {WeakMap<Float32Array, BlockSummary>} */
+const summaries = new WeakMap();
+
+/**
+ * The extremes of every whole block of `samples`, made once per sample array.
+ * @param {Float32Array} samples
+ * @returns {BlockSummary}
+ */
+function blockSummary(samples) {
+  let summary = summaries.get(samples);
+  if (summary) return summary;
+  const blocks = Math.floor(samples.length / BLOCK);
+  summary = { min: new Float32Array(blocks), max: new Float32Array(blocks) };
+  for (let block = 0; block < blocks; block++) {
+    let min = Infinity;
+    let max = -Infinity;
+    for (let i = block * BLOCK, end = i + BLOCK; i < end; i++) {
+      const value = samples[i];
+      if (value < min) min = value;
+      if (value > max) max = value;
+    }
+    summary.min[block] = min;
+    summary.max[block] = max;
+  }
+  summaries.set(samples, summary);
+  return summary;
+}
+
+/**
+ * The extremes of samples `from` up to `to` (excluded): whole blocks from the summary, the
+ * samples before the first and after the last whole block one by one. Exactly what a scan finds.
+ * @param {Float32Array} samples
+ * @param {BlockSummary} summary
+ * @param {number} from
+ * @param {number} to
+ * @returns {[number, number]}
+ */
+function rangeExtremes(samples, summary, from, to) {
+  let min = Infinity;
+  let max = -Infinity;
+  let i = from;
+  const firstBlock = Math.ceil(from / BLOCK);
+  const endBlock = Math.floor(to / BLOCK);
+  if (endBlock > firstBlock) {
+    for (; i < firstBlock * BLOCK; i++) {
+      if (samples[i] < min) min = samples[i];
+      if (samples[i] > max) max = samples[i];
+    }
+    for (let block = firstBlock; block < endBlock; block++) {
+      if (summary.min[block] < min) min = summary.min[block];
+      if (summary.max[block] > max) max = summary.max[block];
+    }
+    i = endBlock * BLOCK;
+  }
+  for (; i < to; i++) {
+    if (samples[i] < min) min = samples[i];
+    if (samples[i] > max) max = samples[i];
+  }
+  return [min, max];
+}
+
+/**
+ * Which samples the view's columns cover: from the view's first sample, the same whole number of
+ * samples per column (at least one), never past the view's end or the clip's last sample.
+ * @param {number} sampleCount
+ * @param {number} rate samples per second
+ * @param {{start: number, length: number}} view seconds
+ * @param {number} width columns
+ */
+export function columnSpan(sampleCount, rate, view, width) {
+  const startSample = Math.max(0, Math.floor(view.start * rate));
+  const visibleSamples = Math.max(1, Math.min(sampleCount - startSample, Math.floor(view.length * rate)));
+  const samplesPerColumn = Math.max(1, Math.floor(visibleSamples / width));
+  return { startSample, visibleSamples, samplesPerColumn };
+}
+
+/**
+ * The smallest and largest sample of each column, for the first `columns` columns; the columns
+ * after them cover no sample and show nothing.
+ * @param {Float32Array} samples
+ * @param {{startSample: number, visibleSamples: number, samplesPerColumn: number}} span
+ * @param {number} width
+ * @returns {{min: Float32Array, max: Float32Array, columns: number}}
+ */
+export function columnExtremes(samples, span, width) {
+  const { startSample, visibleSamples, samplesPerColumn } = span;
+  const summary = blockSummary(samples);
+  const endSample = Math.min(startSample + visibleSamples, samples.length);
+  const min = new Float32Array(width);
+  const max = new Float32Array(width);
+  let columns = 0;
+  for (let x = 0; x < width; x++) {
+    const from = startSample + x * samplesPerColumn;
+    if (from >= endSample) break;
+    [min[x], max[x]] = rangeExtremes(samples, summary, from, Math.min(from + samplesPerColumn, endSample));
+    columns = x + 1;
+  }
+  return { min, max, columns };
+}
