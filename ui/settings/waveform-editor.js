@@ -48,9 +48,10 @@ function find(root, id, kind) {
 }
 
 /**
- * The columns of one view at one size, kept until either changes: hovering and edge highlights
- * redraw over them without touching a sample.
- * @typedef {{key: string, samples: Float32Array, columns: Path2D}} ColumnCache
+ * The background and columns of one view at one size, drawn once into a bitmap of the view's own
+ * device size and kept until either changes: hovering and edge highlights copy it and draw over
+ * it, touching no sample and rasterising no column again.
+ * @typedef {{key: string, samples: Float32Array}} ColumnCache
  */
 
 /** @implements {DialogEditor} */
@@ -67,6 +68,8 @@ export class WaveformEditor {
   hoverEdge = null;
   /** @type {ColumnCache | null} */
   #columns = null;
+  /** Where the kept columns are drawn; one for the editor's life, as a new one costs far more than a redraw. */
+  #bitmap = document.createElement('canvas');
   /** @type {(() => void)[]} */
   #unsubscribes = [];
 
@@ -160,18 +163,19 @@ export class WaveformEditor {
 
   drawWaveform() {
     const { context, width, height } = fitCanvasToBox(this.canvas);
-    context.fillStyle = COLORS.background;
-    context.fillRect(0, 0, width, height);
+    // A hidden dialog's view has no size; it is drawn again once shown.
+    if (!(width > 0 && height > 0)) return;
     const clip = this.#clip();
     const view = this.getWaveformView();
     if (!clip || !(view.length > 0)) {
+      context.fillStyle = COLORS.background;
+      context.fillRect(0, 0, width, height);
       context.strokeStyle = COLORS.frame;
       context.lineWidth = 1;
       context.strokeRect(0.5, 0.5, width - 1, height - 1);
       return;
     }
-    context.fillStyle = COLORS.wave;
-    context.fill(this.#columnsFor(clip, view, width, height));
+    context.drawImage(this.#columnsFor(clip, view, width, height), 0, 0, width, height);
     this.#drawRegion(context, view, width, height);
     if (this.dragMode === 'create' && this.dragStartX !== this.dragEndX) {
       context.fillStyle = COLORS.pending;
@@ -190,17 +194,24 @@ export class WaveformEditor {
    */
   #columnsFor(clip, view, width, height) {
     const samples = clip.getChannelData(0);
-    const key = `${view.start}:${view.length}:${width}:${height}`;
-    if (this.#columns?.key === key && this.#columns.samples === samples) return this.#columns.columns;
+    const key = `${view.start}:${view.length}:${width}:${height}:${this.canvas.width}:${this.canvas.height}`;
+    if (this.#columns?.key === key && this.#columns.samples === samples) return this.#bitmap;
     const extremes = columnExtremes(samples, columnSpan(samples.length, clip.sampleRate, view, width), width);
-    const columns = new Path2D();
+    const bitmap = this.#bitmap;
+    if (bitmap.width !== this.canvas.width) bitmap.width = this.canvas.width;
+    if (bitmap.height !== this.canvas.height) bitmap.height = this.canvas.height;
+    const context = /** @type {CanvasRenderingContext2D} */ (bitmap.getContext('2d'));
+    context.setTransform(bitmap.width / width, 0, 0, bitmap.height / height, 0, 0);
+    context.fillStyle = COLORS.background;
+    context.fillRect(0, 0, width, height);
+    context.fillStyle = COLORS.wave;
     for (let x = 0; x < extremes.columns; x++) {
       const top = ((1 - extremes.max[x]) / 2) * height;
       const bottom = ((1 - extremes.min[x]) / 2) * height;
-      columns.rect(x, top, 1, Math.max(1, bottom - top));
+      context.fillRect(x, top, 1, Math.max(1, bottom - top));
     }
-    this.#columns = { key, samples, columns };
-    return columns;
+    this.#columns = { key, samples };
+    return bitmap;
   }
 
   /**
