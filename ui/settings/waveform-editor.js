@@ -95,7 +95,7 @@ export class WaveformEditor {
     const stopDrags = followDrags(this.canvas, {
       start: (at) => this.press(at.x - this.canvas.clientLeft),
       move: (at) => this.dragTo(at.x - this.canvas.clientLeft),
-      end: () => this.endDrag(),
+      end: (at) => this.endDrag(at.x - this.canvas.clientLeft),
     });
     signal.addEventListener('abort', stopDrags);
   }
@@ -331,8 +331,13 @@ export class WaveformEditor {
     }
   }
 
-  /** The release that ends a drag, wherever it happens; a playing slot restarts on the new region. */
-  endDrag() {
+  /**
+   * The release that ends a drag, wherever it happens, counting as the drag's last step; a
+   * playing slot restarts on the new region.
+   * @param {number} x
+   */
+  endDrag(x) {
+    this.dragTo(x);
     const mode = this.dragMode;
     this.dragMode = null;
     if (mode === 'create') this.applyWaveformSelectionFromDrag();
