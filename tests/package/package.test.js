@@ -2,13 +2,16 @@
 // unpacked into a temporary folder (nothing is installed system-wide) and started from there.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { closeSync, existsSync, openSync, readFileSync, readSync, statSync } from 'node:fs';
+import { closeSync, existsSync, openSync, readFileSync, readSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { defaultSettings } from '../../engine/settings.js';
 import { startApp } from '../e2e/app-harness.js';
+import { waitForCard } from '../e2e/board-view.js';
 import { screenshot } from '../e2e/desktop.js';
 import { buildDir, projectVersion, repoRoot } from '../support/repo-paths.js';
-import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
+import { makeTempFolder, removeFolder, tempFolder } from '../support/temp-folder.js';
+import { sineWav } from '../support/wav.js';
 
 const run = (program, args, options = {}) => execFileSync(program, args, { encoding: 'utf8', ...options });
 const architecture = run('dpkg', ['--print-architecture']).trim();
@@ -113,5 +116,22 @@ describe('the Debian package', () => {
     const app = await startApp({ t, program: executable() });
     await app.page.waitForFunction(() => document.getElementById('slot-card-7') !== null);
     await screenshot(await app.mainWindow(), 'packaged-board');
+  });
+
+  test('a project file opened the way its desktop entry says comes up restored', async (t) => {
+    const folder = tempFolder(t);
+    const bell = path.join(folder, 'bell.wav');
+    writeFileSync(bell, sineWav({ seconds: 1 }));
+    const show = path.join(folder, 'show.ond');
+    const records = [...Array(8).keys()].map((id) => ({
+      id, filePath: id === 0 ? bell : null, key: id === 0 ? 'KeyQ' : null, settings: defaultSettings(),
+      isMinimized: false, regionStart: null, regionEnd: null,
+    }));
+    writeFileSync(show, JSON.stringify(records));
+    const exec = /^Exec=(.*)$/m.exec(readFileSync(share('applications/ondira.desktop'), 'utf8'))[1];
+    const [program, ...args] = exec.split(' ').map((word) => (word === '%f' ? show : word));
+
+    const app = await startApp({ t, program: path.join(unpacked, 'usr/bin', program), args });
+    await waitForCard(app.page, 0, { name: 'bell.wav', key: 'Q' });
   });
 });
