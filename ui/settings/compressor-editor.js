@@ -1,0 +1,199 @@
+// @ts-check
+// The dialog's compressor section: its switch and five sliders, the curve whose knee is dragged to
+// set the threshold, and the live gain-reduction readout.
+import { meterPercent, roundToTenthAwayFromZero } from '../board/format.js';
+import { fitCanvasToBox } from './canvas-box.js';
+import {
+  compressionCurvePoints, compressorGridLevels, kneeHandle, kneeLabel, mapDbToX, mapDbToY, thresholdAt,
+} from './compressor-geometry.js';
+import { clearGraph, drawHandle, pathThrough, strokeCurve, strokeGrid } from './graph-drawing.js';
+import { followDrags } from './pointer-drag.js';
+
+/** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
+/** @typedef {import('../../engine/settings.js').SettingsPatch} SettingsPatch */
+/** @typedef {import('../../engine/settings.js').SlotSettings['compressor']} CompressorSettings */
+/** @typedef {import('./dialog-editor.js').DialogEditor} DialogEditor */
+
+/** Each slider's name (its id without "rng-"), the record key it edits and its label's unit. */
+const controls = /** @type {const} */ ([
+  { name: 'threshold', key: 'threshold', suffix: ' dB' },
+  { name: 'ratio', key: 'ratio', suffix: '' },
+  { name: 'attack', key: 'attack', suffix: ' s' },
+  { name: 'release', key: 'release', suffix: ' s' },
+  { name: 'out-gain', key: 'outGain', suffix: ' dB' },
+]);
+
+const kneeRadius = 6;
+
+/**
+ * @param {ParentNode} root
+ * @param {string} id
+ */
+function element(root, id) {
+  const found = root.querySelector(`#${id}`);
+  if (!(found instanceof HTMLElement)) throw new Error(`The dialog has no #${id}`);
+  return found;
+}
+
+/** @implements {DialogEditor} */
+export class CompressorEditor {
+  /** @type {SoundSlot | null} */
+  #slot = null;
+  #unsubscribe = () => {};
+  /** @type {{context: CanvasRenderingContext2D, width: number, height: number}} */
+  #box;
+  /** The curve for the record and size it was built for; rebuilt only when one of them changes. */
+  #curve = { key: '', path: new Path2D() };
+  #listening = new AbortController();
+  #stopDrags;
+  #resizes;
+  /** The bar's width as last written; the element gives it back in a form of its own. */
+  #reductionWidth = '';
+
+  /** @param {HTMLElement} root the dialog */
+  constructor(root) {
+    this.root = root;
+    this.toggle = /** @type {HTMLInputElement} */ (element(root, 'modal-comp-toggle'));
+    this.canvas = /** @type {HTMLCanvasElement} */ (element(root, 'compressor-canvas'));
+    this.reductionValue = element(root, 'val-reduction');
+    this.reductionBar = element(root, 'modal-reduction-bar');
+    this.#box = fitCanvasToBox(this.canvas);
+    this.#wire();
+    this.#stopDrags = followDrags(this.canvas, {
+      start: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
+      move: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
+    });
+    // Also when the screen's pixel density changes, so the bitmap stays one pixel per device pixel.
+    this.#resizes = new ResizeObserver(() => this.redraw());
+    this.#resizes.observe(this.canvas, { box: 'device-pixel-content-box' });
+  }
+
+  #wire() {
+    const { signal } = this.#listening;
+    this.toggle.addEventListener('change', () => this.#slot?.toggleCompressor(this.toggle.checked), { signal });
+    for (const { name, key } of controls) {
+      const slider = /** @type {HTMLInputElement} */ (element(this.root, `rng-${name}`));
+      // Continuously while the thumb moves, so the sound and the curve follow the hand.
+      slider.addEventListener('input', () => this.#slot?.updateSettings({ compressor: { [key]: Number(slider.value) } }), { signal });
+    }
+  }
+
+  /**
+   * Fills the switch and the sliders from `slot`, follows its changes and draws.
+   * @param {SoundSlot} slot
+   */
+  show(slot) {
+    this.release();
+    this.#slot = slot;
+    this.toggle.checked = slot.settings.compressorEnabled;
+    for (const { name, key } of controls) this.setControl(name, slot.settings.compressor[key]);
+    this.#showReduction(slot.getReduction());
+    this.#unsubscribe = slot.events.on('settings', (patch) => this.#follow(patch));
+    this.drawCompressionCurve();
+  }
+
+  /**
+   * Whoever changed the slot, the card's switch or a slider here, the section shows it.
+   * @param {SettingsPatch} patch
+   */
+  #follow(patch) {
+    const { compressorEnabled, compressor } = patch;
+    if (compressorEnabled !== undefined) this.toggle.checked = compressorEnabled;
+    for (const { name, key } of controls) {
+      const value = compressor?.[key];
+      if (value !== undefined) this.setControl(name, value);
+    }
+    if (compressorEnabled !== undefined || compressor) this.drawCompressionCurve();
+  }
+
+  /**
+   * Moves slider "rng-NAME" to `value` and writes the value with its unit into "val-NAME"; either
+   * is skipped when missing.
+   * @param {string} name
+   * @param {number} value
+   */
+  setControl(name, value) {
+    const slider = this.root.querySelector(`#rng-${name}`);
+    const label = this.root.querySelector(`#val-${name}`);
+    const suffix = controls.find((control) => control.name === name)?.suffix ?? '';
+    if (slider instanceof HTMLInputElement) slider.value = String(value);
+    if (label) label.textContent = `${value}${suffix}`;
+  }
+
+  /**
+   * Sets the threshold from a pointer `x` pixels right of the graph's left edge; the vertical
+   * position never matters. Answers whether there was a slot to set it on.
+   * @param {number} x
+   */
+  handleCompDrag(x) {
+    if (!this.#slot) return false;
+    this.#slot.updateSettings({ compressor: { threshold: thresholdAt(x, this.#box.width) } });
+    return true;
+  }
+
+  /**
+   * Written only when changed: a write makes the page restyle, and most frames change nothing.
+   * @param {number} reduction
+   */
+  #showReduction(reduction) {
+    const value = roundToTenthAwayFromZero(reduction);
+    const width = `${meterPercent(reduction)}%`;
+    if (this.reductionValue.textContent !== value) this.reductionValue.textContent = value;
+    if (this.#reductionWidth !== width) this.reductionBar.style.width = width;
+    this.#reductionWidth = width;
+  }
+
+  /** @param {CompressorSettings} compressor */
+  #curvePath({ threshold, ratio, outGain }) {
+    const { width, height } = this.#box;
+    const key = `${width}x${height}:${threshold}:${ratio}:${outGain}`;
+    if (this.#curve.key !== key) {
+      this.#curve = { key, path: pathThrough(compressionCurvePoints({ threshold, ratio, outGain }, width, height)) };
+    }
+    return this.#curve.path;
+  }
+
+  /**
+   * Draws the graph for the slot shown; the handle's label shows `reduction` while it is audible.
+   * @param {number} [reduction] the slot's present reduction, when the caller has read it already
+   */
+  drawCompressionCurve(reduction = this.#slot?.getReduction() ?? 0) {
+    const { context, width: w, height: h } = this.#box;
+    clearGraph(context, w, h);
+    const slot = this.#slot;
+    if (!slot) return;
+    const { compressor, compressorEnabled } = slot.settings;
+    strokeGrid(context, compressorGridLevels.map((db) => mapDbToX(db, w)), compressorGridLevels.map((db) => mapDbToY(db, h)), w, h);
+    strokeCurve(context, this.#curvePath(compressor), compressorEnabled);
+    drawHandle(context, { ...kneeHandle(compressor, w, h), radius: kneeRadius, label: kneeLabel(reduction, compressor.threshold) });
+  }
+
+  /** At the graph's size on screen, which it has only once the dialog is shown. */
+  redraw() {
+    this.#box = fitCanvasToBox(this.canvas);
+    this.drawCompressionCurve();
+  }
+
+  /** The readout follows the compressor every frame; the curve only while it can change. */
+  drawFrame() {
+    const slot = this.#slot;
+    if (!slot) return;
+    const reduction = slot.getReduction();
+    this.#showReduction(reduction);
+    if (slot.settings.compressorEnabled) this.drawCompressionCurve(reduction);
+  }
+
+  release() {
+    this.#unsubscribe();
+    this.#unsubscribe = () => {};
+    this.#slot = null;
+  }
+
+  /** Leaves no listener on the section's controls and no subscription to a slot. */
+  dispose() {
+    this.release();
+    this.#listening.abort();
+    this.#stopDrags();
+    this.#resizes.disconnect();
+  }
+}
