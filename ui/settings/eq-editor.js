@@ -1,0 +1,285 @@
+// @ts-check
+// The dialog's equalizer section: its switch, the graph of the live spectrum and the filters'
+// combined response with a handle per filter to drag, and the six band cards.
+import { fitCanvasToBox } from './canvas-box.js';
+import { cardEditPatch, generateEqControls, refillEmptiedField } from './eq-band-cards.js';
+import {
+  eqDragPatch, eqGridFrequencies, eqGridLevels, eqHandles, mapEqDbToY, mapFreqToX, pickEqTarget, responseFrequencies, spectrumBins,
+} from './eq-geometry.js';
+import { clearGraph, drawHandle, graphColors, graphFont, pathThrough, strokeCurve, strokeGrid } from './graph-drawing.js';
+import { followDrags } from './pointer-drag.js';
+
+/** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
+/** @typedef {import('../../engine/settings.js').SettingsPatch} SettingsPatch */
+/** @typedef {import('./eq-geometry.js').EqTarget} EqTarget */
+/** @typedef {import('./dialog-editor.js').DialogEditor} DialogEditor */
+
+const handleRadius = 5;
+const spectrumFill = 'rgba(65, 1, 139, 0.16)';
+
+/**
+ * @param {ParentNode} root
+ * @param {string} id
+ */
+function element(root, id) {
+  const found = root.querySelector(`#${id}`);
+  if (!(found instanceof HTMLElement)) throw new Error(`The dialog has no #${id}`);
+  return found;
+}
+
+/**
+ * The filters in the chain: while the equalizer is on, the enabled pass filters and the four
+ * bands; while it is off, none.
+ * @param {SoundSlot} slot
+ * @returns {BiquadFilterNode[]}
+ */
+function activeFilters({ settings, eqNodes }) {
+  if (!settings.eqEnabled) return [];
+  const filters = [...eqNodes.bands];
+  if (settings.eq.hp.enabled) filters.push(eqNodes.hp);
+  if (settings.eq.lp.enabled) filters.push(eqNodes.lp);
+  return filters;
+}
+
+/**
+ * The chain's response as the engine computes it for its filters' present values, one point per
+ * pixel column; columns where the magnitude is 0 (a level that is not finite) are left out.
+ * @param {SoundSlot} slot
+ * @param {number} w
+ * @param {number} h
+ */
+function responsePath(slot, w, h) {
+  const frequencies = responseFrequencies(w);
+  const magnitude = new Float32Array(frequencies.length).fill(1);
+  const filterMagnitude = new Float32Array(frequencies.length);
+  const phase = new Float32Array(frequencies.length);
+  for (const filter of activeFilters(slot)) {
+    filter.getFrequencyResponse(frequencies, filterMagnitude, phase);
+    for (let i = 0; i < magnitude.length; i++) magnitude[i] *= filterMagnitude[i];
+  }
+  const points = [];
+  for (let i = 0; i < magnitude.length; i++) {
+    const level = 20 * Math.log10(magnitude[i]);
+    if (Number.isFinite(level)) points.push({ x: i, y: mapEqDbToY(level, h) });
+  }
+  return pathThrough(points);
+}
+
+/** @implements {DialogEditor} */
+export class EqEditor {
+  /** @type {SoundSlot | null} */
+  #slot = null;
+  #unsubscribe = () => {};
+  /** @type {{context: CanvasRenderingContext2D, width: number, height: number}} */
+  #box;
+  /** The response for the record and size it was computed for; computed again only when one changes. */
+  #response = { key: '', path: new Path2D() };
+  /** Where the spectrum's bins stand on the graph, for the sample rate, FFT size and width. */
+  #bins = { key: '', first: 0, xs: new Float32Array() };
+  #spectrum = new Uint8Array();
+  /** While a card's own edit is applied, the cards already show it and are not rebuilt. */
+  #editingInCard = false;
+  isDraggingEq = false;
+  /** @type {EqTarget | null} */
+  eqDragTarget = null;
+  #listening = new AbortController();
+  #stopDrags;
+  #resizes;
+
+  /** @param {HTMLElement} root the dialog */
+  constructor(root) {
+    this.toggle = /** @type {HTMLInputElement} */ (element(root, 'modal-eq-toggle'));
+    this.canvas = /** @type {HTMLCanvasElement} */ (element(root, 'eq-canvas'));
+    this.container = element(root, 'eq-controls-container');
+    this.#box = fitCanvasToBox(this.canvas);
+    this.#wire();
+    this.#stopDrags = followDrags(this.canvas, {
+      start: (at) => this.#startDrag(this.#inGraph(at)),
+      move: (at) => {
+        const { x, y } = this.#inGraph(at);
+        this.handleEqDrag(x, y);
+      },
+      end: () => this.#endDrag(),
+    });
+    // Also when the screen's pixel density changes, so the bitmap stays one pixel per device pixel.
+    this.#resizes = new ResizeObserver(() => this.redraw());
+    this.#resizes.observe(this.canvas, { box: 'device-pixel-content-box' });
+  }
+
+  #wire() {
+    const { signal } = this.#listening;
+    this.toggle.addEventListener('change', () => this.#slot?.toggleEq(this.toggle.checked), { signal });
+    // Number fields on every keystroke; the selectors and switches report a change.
+    for (const type of ['input', 'change']) {
+      this.container.addEventListener(type, (event) => this.#applyCardEdit(event.target), { signal });
+    }
+    this.container.addEventListener('focusout', (event) => {
+      if (this.#slot) refillEmptiedField(event.target, this.#slot.settings.eq);
+    }, { signal });
+  }
+
+  /**
+   * Positions from the pointer helper count from the canvas's border; the graph starts inside it.
+   * @param {{x: number, y: number}} at
+   */
+  #inGraph({ x, y }) {
+    return { x: x - this.canvas.clientLeft, y: y - this.canvas.clientTop };
+  }
+
+  /** @param {EventTarget | null} field */
+  #applyCardEdit(field) {
+    const patch = cardEditPatch(field);
+    if (!this.#slot || !patch) return;
+    this.#editingInCard = true;
+    try {
+      this.#slot.updateSettings(patch);
+    } finally {
+      this.#editingInCard = false;
+    }
+  }
+
+  /**
+   * Fills the switch and the cards from `slot`, follows its changes and draws.
+   * @param {SoundSlot} slot
+   */
+  show(slot) {
+    this.release();
+    this.#slot = slot;
+    this.toggle.checked = slot.settings.eqEnabled;
+    generateEqControls(this.container, slot.settings.eq);
+    this.#spectrum = new Uint8Array(slot.analyser.frequencyBinCount);
+    this.#unsubscribe = slot.events.on('settings', (patch) => this.#follow(patch));
+    this.drawEqCurve();
+  }
+
+  /**
+   * Whoever changed the slot, the section shows it; a drag step rebuilds the cards, so a field
+   * that had the focus loses it.
+   * @param {SettingsPatch} patch
+   */
+  #follow({ eqEnabled, eq }) {
+    const slot = /** @type {SoundSlot} */ (this.#slot);
+    if (eqEnabled !== undefined) this.toggle.checked = eqEnabled;
+    if (eq && !this.#editingInCard) generateEqControls(this.container, slot.settings.eq);
+    if (eqEnabled !== undefined || eq) this.drawEqCurve();
+  }
+
+  /**
+   * The filter whose handle lies under (x), or null; nothing while the equalizer is off.
+   * @param {number} x from the graph's left edge
+   * @param {number} y from the graph's top edge
+   */
+  getEqTargetAt(x, y) {
+    const slot = this.#slot;
+    if (!slot || !slot.settings.eqEnabled) return null;
+    return pickEqTarget(eqHandles(slot.settings.eq, this.#box.width, this.#box.height), x, y);
+  }
+
+  /**
+   * A press starts a drag only on a handle, and moves nothing by itself.
+   * @param {{x: number, y: number}} at
+   */
+  #startDrag({ x, y }) {
+    this.eqDragTarget = this.getEqTargetAt(x, y);
+    this.isDraggingEq = this.eqDragTarget !== null;
+    return this.isDraggingEq;
+  }
+
+  #endDrag() {
+    this.isDraggingEq = false;
+    this.eqDragTarget = null;
+  }
+
+  /**
+   * Moves the dragged filter to the pointer, which may lie outside the graph.
+   * @param {number} x from the graph's left edge
+   * @param {number} y from the graph's top edge
+   */
+  handleEqDrag(x, y) {
+    if (!this.#slot || !this.eqDragTarget) return;
+    this.#slot.updateSettings(eqDragPatch(this.eqDragTarget, x, y, this.#box.width, this.#box.height));
+  }
+
+  /** @param {SoundSlot} slot */
+  #responsePath(slot) {
+    const { width, height } = this.#box;
+    const key = `${width}x${height}:${slot.settings.eqEnabled}:${JSON.stringify(slot.settings.eq)}`;
+    if (this.#response.key !== key) this.#response = { key, path: responsePath(slot, width, height) };
+    return this.#response.path;
+  }
+
+  /** @param {AnalyserNode} analyser */
+  #spectrumBins(analyser) {
+    const { sampleRate } = analyser.context;
+    const key = `${sampleRate}:${analyser.fftSize}:${this.#box.width}`;
+    if (this.#bins.key !== key) this.#bins = { key, ...spectrumBins(sampleRate, analyser.fftSize, this.#box.width) };
+    return this.#bins;
+  }
+
+  /**
+   * The analyser's present spectrum as a filled shape from the bottom-left corner to the
+   * bottom-right one.
+   * @param {AnalyserNode} analyser
+   */
+  #fillSpectrum(analyser) {
+    const { context, width: w, height: h } = this.#box;
+    const { first, xs } = this.#spectrumBins(analyser);
+    analyser.getByteFrequencyData(this.#spectrum);
+    context.beginPath();
+    context.moveTo(0, h);
+    for (let k = 0; k < xs.length; k++) context.lineTo(xs[k], h - (this.#spectrum[first + k] / 255) * h);
+    context.lineTo(w, h);
+    context.closePath();
+    context.fillStyle = spectrumFill;
+    context.fill();
+  }
+
+  #drawGrid() {
+    const { context, width: w, height: h } = this.#box;
+    strokeGrid(context, eqGridFrequencies.map(({ freq }) => mapFreqToX(freq, w)), eqGridLevels.map((db) => mapEqDbToY(db, h)), w, h);
+    context.font = graphFont;
+    context.textBaseline = 'alphabetic';
+    context.fillStyle = graphColors.axisLabel;
+    for (const { freq, label } of eqGridFrequencies) context.fillText(label, mapFreqToX(freq, w), h - 2);
+  }
+
+  /** Draws the graph for the slot shown; the spectrum and the handles only while the equalizer is on. */
+  drawEqCurve() {
+    const { context, width: w, height: h } = this.#box;
+    clearGraph(context, w, h);
+    const slot = this.#slot;
+    if (!slot) return;
+    const { eqEnabled, eq } = slot.settings;
+    this.#drawGrid();
+    if (eqEnabled) this.#fillSpectrum(slot.analyser);
+    strokeCurve(context, this.#responsePath(slot), eqEnabled);
+    if (!eqEnabled) return;
+    for (const handle of eqHandles(eq, w, h)) drawHandle(context, { ...handle, radius: handleRadius });
+  }
+
+  /** At the graph's size on screen, which it has only once the dialog is shown. */
+  redraw() {
+    this.#box = fitCanvasToBox(this.canvas);
+    this.drawEqCurve();
+  }
+
+  /** The spectrum moves with the sound while the equalizer is on. */
+  drawFrame() {
+    if (this.#slot?.settings.eqEnabled) this.drawEqCurve();
+  }
+
+  release() {
+    this.#unsubscribe();
+    this.#unsubscribe = () => {};
+    this.#slot = null;
+    this.#endDrag();
+  }
+
+  /** Leaves no listener on the section's controls and no subscription to a slot. */
+  dispose() {
+    this.release();
+    this.#listening.abort();
+    this.#stopDrags();
+    this.#resizes.disconnect();
+  }
+}
