@@ -154,7 +154,7 @@ describe('the graph', () => {
   const handles = [
     { name: 'the knee handle stands at the threshold, lifted by the output gain', settings: { compressor: { threshold: -40, outGain: 10 } }, at: [240, 44.4] },
     { name: 'threshold 0 puts the handle on the right edge', settings: { compressor: { threshold: 0 } }, at: [398, 0.5] },
-    { name: 'at twice the pixel density the bitmap has twice the pixels', settings: {}, at: [304, 35.5], options: { viewport: { width: 800, height: 600, deviceScaleFactor: 2 } } },
+    { name: 'at twice the pixel density the bitmap has twice the pixels', settings: {}, at: [304, 35.5], options: { viewport: { width: 1200, height: 1600, deviceScaleFactor: 2 } } },
   ];
   for (const { name, settings, at: [x, y], options } of handles) {
     test(name, async () => {
@@ -165,7 +165,7 @@ describe('the graph', () => {
     });
   }
 
-  test('each frame writes the reduction readout; while the compressor is on the handle\'s label shows an audible reduction, else the threshold', async () => {
+  test('each frame writes the reduction readout; while the compressor is on the handle\'s label shows an audible reduction, else the threshold, and an unchanged graph is not drawn again', async () => {
     const page = await sectionShowing({ compressor: { threshold: -30 } });
     const frames = await page.evaluate(() => {
       const drawn = [];
@@ -191,7 +191,7 @@ describe('the graph', () => {
       ['-6.0', '20%', ['-6.0 dB']],
       ['-45.0', '100%', ['-45.0 dB']],
       ['-0.1', '0.3%', ['-30 dB']],
-      ['0.0', '0%', ['-30 dB']],
+      ['0.0', '0%', []],
     ]);
     await page.close();
   });

@@ -1,46 +1,37 @@
-// The settings dialog's compressor and equalizer sections in a blank page, with the page's styles,
-// their editors and fresh slots to show. Graph positions are in CSS pixels from a graph's top-left
-// corner inside its border, as the editors measure them.
+// The settings dialog's compressor and equalizer editors in a blank page: the dialog's markup from
+// the page, shown without its toolkit, with the page's styles, the two editors and fresh slots to
+// show. Graph positions are in CSS pixels from a graph's top-left corner inside its border, as the
+// editors measure them.
 import { openPage } from './harness.js';
 
-// The compressor graph is 400 × 150 inside its border, the equalizer graph 600 × 180.
-const sectionsMarkup = `
-<div id="settingsModal" style="position: absolute; left: 0; top: 0; width: 602px; padding: 0">
-  <div style="width: 402px">
-    <input class="form-check-input" type="checkbox" role="switch" id="modal-comp-toggle">
-    <span id="val-threshold"></span><input type="range" class="form-range" id="rng-threshold" min="-100" max="0" step="1">
-    <span id="val-ratio"></span><input type="range" class="form-range" id="rng-ratio" min="1" max="20" step="0.5">
-    <span id="val-attack"></span><input type="range" class="form-range" id="rng-attack" min="0" max="1" step="0.001">
-    <span id="val-release"></span><input type="range" class="form-range" id="rng-release" min="0" max="1" step="0.01">
-    <span id="val-out-gain"></span><input type="range" class="form-range" id="rng-out-gain" min="-20" max="20" step="1">
-    <canvas class="compression-graph" id="compressor-canvas"></canvas>
-    <span id="val-reduction">0.0</span>
-    <div class="progress"><div class="progress-bar" id="modal-reduction-bar" style="width: 0%"></div></div>
-  </div>
-  <input class="form-check-input" type="checkbox" role="switch" id="modal-eq-toggle">
-  <canvas class="compression-graph" id="eq-canvas"></canvas>
-  <div id="eq-controls-container"></div>
-</div>`;
-
-/** Page side: styles, markup, both editors in `window.editors`, and `window.newSlot(id)`. */
-async function installSections(markup) {
+/**
+ * Page side: styles, the dialog pinned open with graphs of known widths (the compressor's 400 ×
+ * 148 inside its border, the equalizer's 600 × 178), both editors in `window.editors`, and
+ * `window.newSlot(id)`.
+ */
+async function installEditors() {
   await Promise.all(['/assets/vendor/css/bootstrap.min.css', '/styles.css'].map((href) => new Promise((resolve, reject) => {
     const link = Object.assign(document.createElement('link'), { rel: 'stylesheet', href, onload: resolve, onerror: reject });
     document.head.append(link);
   })));
-  document.body.insertAdjacentHTML('beforeend', markup);
+  const mainPage = new DOMParser().parseFromString(await (await fetch('/index.html')).text(), 'text/html');
+  const root = document.importNode(/** @type {HTMLElement} */ (mainPage.getElementById('settingsModal')), true);
+  root.classList.add('show');
+  root.style.display = 'block';
+  document.body.append(root);
+  document.getElementById('compressor-canvas').style.width = '402px';
+  document.getElementById('eq-canvas').style.width = '602px';
   const { CompressorEditor } = await import('/ui/settings/compressor-editor.js');
   const { EqEditor } = await import('/ui/settings/eq-editor.js');
   const { SoundSlot } = await import('/engine/sound-slot.js');
-  const root = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
   window.editors = { compressor: new CompressorEditor(root), eq: new EqEditor(root) };
   window.newSlot = (id) => new SoundSlot(id);
 }
 
-/** A blank page holding both sections; `options` go to `openPage`. */
-export async function openEditorPage(browser, options = {}) {
-  const opened = await openPage(browser, { ...options, pagePath: '/blank.html' });
-  await opened.page.evaluate(installSections, sectionsMarkup);
+/** A blank page holding the dialog with both editors, tall enough to show it whole. */
+export async function openEditorPage(browser, { viewport = { width: 1200, height: 1600 } } = {}) {
+  const opened = await openPage(browser, { pagePath: '/blank.html', viewport });
+  await opened.page.evaluate(installEditors);
   return opened;
 }
 

@@ -177,7 +177,7 @@ describe('the graph', () => {
     await page.close();
   });
 
-  test('the live spectrum is drawn every frame while the equalizer is on, and not read while it is off', async () => {
+  test('the live spectrum is drawn on every frame it moves while the equalizer is on, and not read while it is off', async () => {
     const page = await sectionShowing({ eqEnabled: true });
     const tint = async (freq) => (await coloursNear(page, graph, xOf(freq), 150))[0];
     const reads = await page.evaluate(() => {
@@ -195,6 +195,15 @@ describe('the graph', () => {
     assert.notEqual(await tint(1200), background);
     await page.evaluate(() => { loudFrom = 100; editors.eq.drawFrame(); });
     assert.notEqual(await tint(200), background);
+    const clearsOfAnUnchangedFrame = await page.evaluate(() => {
+      const context = document.getElementById('eq-canvas').getContext('2d');
+      let clears = 0;
+      context.fillRect = (...area) => { clears += 1; CanvasRenderingContext2D.prototype.fillRect.apply(context, area); };
+      editors.eq.drawFrame();
+      delete context.fillRect;
+      return clears;
+    });
+    assert.equal(clearsOfAnUnchangedFrame, 0, 'the same spectrum and record are not drawn again');
     await page.evaluate(() => {
       slot.toggleEq(false);
       reads = 0;

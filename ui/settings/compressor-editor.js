@@ -47,6 +47,8 @@ export class CompressorEditor {
   #listening = new AbortController();
   #stopDrags;
   #resizes;
+  /** What the bitmap shows, as text. */
+  #drawing = '';
   /** The bar's width as last written; the element gives it back in a form of its own. */
   #reductionWidth = '';
 
@@ -143,29 +145,43 @@ export class CompressorEditor {
     this.#reductionWidth = width;
   }
 
-  /** @param {CompressorSettings} compressor */
-  #curvePath({ threshold, ratio, outGain }) {
+  /**
+   * The curve for the record and the graph's size, built again only when one of them changed.
+   * @param {CompressorSettings} compressor
+   */
+  #curveFor({ threshold, ratio, outGain }) {
     const { width, height } = this.#box;
     const key = `${width}x${height}:${threshold}:${ratio}:${outGain}`;
     if (this.#curve.key !== key) {
       this.#curve = { key, path: pathThrough(compressionCurvePoints({ threshold, ratio, outGain }, width, height)) };
     }
-    return this.#curve.path;
+    return this.#curve;
   }
 
   /**
    * Draws the graph for the slot shown; the handle's label shows `reduction` while it is audible.
+   * A drawing the same as the one on screen is skipped: on most frames only the label can change.
    * @param {number} [reduction] the slot's present reduction, when the caller has read it already
    */
   drawCompressionCurve(reduction = this.#slot?.getReduction() ?? 0) {
     const { context, width: w, height: h } = this.#box;
-    clearGraph(context, w, h);
     const slot = this.#slot;
-    if (!slot) return;
+    const bitmap = `${this.canvas.width}x${this.canvas.height}`;
+    if (!slot) {
+      this.#drawing = `${bitmap}:empty`;
+      clearGraph(context, w, h);
+      return;
+    }
     const { compressor, compressorEnabled } = slot.settings;
+    const curve = this.#curveFor(compressor);
+    const label = kneeLabel(reduction, compressor.threshold);
+    const drawing = `${bitmap}:${curve.key}:${compressorEnabled}:${label}`;
+    if (drawing === this.#drawing) return;
+    this.#drawing = drawing;
+    clearGraph(context, w, h);
     strokeGrid(context, compressorGridLevels.map((db) => mapDbToX(db, w)), compressorGridLevels.map((db) => mapDbToY(db, h)), w, h);
-    strokeCurve(context, this.#curvePath(compressor), compressorEnabled);
-    drawHandle(context, { ...kneeHandle(compressor, w, h), radius: kneeRadius, label: kneeLabel(reduction, compressor.threshold) });
+    strokeCurve(context, curve.path, compressorEnabled);
+    drawHandle(context, { ...kneeHandle(compressor, w, h), radius: kneeRadius, label });
   }
 
   /** At the graph's size on screen, which it has only once the dialog is shown. */

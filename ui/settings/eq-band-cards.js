@@ -100,7 +100,6 @@ function showValue(field, value) {
  * @param {EqSettings} eq
  */
 export function generateEqControls(container, eq) {
-  container.classList.add('eq-grid');
   container.innerHTML = cards.map((card) => `<div class="eq-band-card">${headerMarkup(card)}${typeMarkup(card)}${fieldsMarkup(card)}</div>`).join('');
   for (const element of container.querySelectorAll('[data-key]')) {
     const edit = editedBy(element);

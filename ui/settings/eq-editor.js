@@ -76,7 +76,11 @@ export class EqEditor {
   #response = { key: '', path: new Path2D() };
   /** Where the spectrum's bins stand on the graph, for the sample rate, FFT size and width. */
   #bins = { key: '', first: 0, xs: new Float32Array() };
+  /** The spectrum last read and the one before it, so an unchanged one is noticed. */
   #spectrum = new Uint8Array();
+  #previousSpectrum = new Uint8Array();
+  /** What the bitmap shows, as text, apart from the spectrum. */
+  #drawing = '';
   /** While a card's own edit is applied, the cards already show it and are not rebuilt. */
   #editingInCard = false;
   isDraggingEq = false;
@@ -148,6 +152,9 @@ export class EqEditor {
     this.toggle.checked = slot.settings.eqEnabled;
     generateEqControls(this.container, slot.settings.eq);
     this.#spectrum = new Uint8Array(slot.analyser.frequencyBinCount);
+    this.#previousSpectrum = new Uint8Array(slot.analyser.frequencyBinCount);
+    // The spectrum on screen was another slot's, which the fresh ones can't be compared with.
+    this.#drawing = '';
     this.#unsubscribe = slot.events.on('settings', (patch) => this.#follow(patch));
     this.drawEqCurve();
   }
@@ -200,12 +207,15 @@ export class EqEditor {
     this.#slot.updateSettings(eqDragPatch(this.eqDragTarget, x, y, this.#box.width, this.#box.height));
   }
 
-  /** @param {SoundSlot} slot */
-  #responsePath(slot) {
+  /**
+   * The response for the record and the graph's size, computed again only when one of them changed.
+   * @param {SoundSlot} slot
+   */
+  #responseFor(slot) {
     const { width, height } = this.#box;
     const key = `${width}x${height}:${slot.settings.eqEnabled}:${JSON.stringify(slot.settings.eq)}`;
     if (this.#response.key !== key) this.#response = { key, path: responsePath(slot, width, height) };
-    return this.#response.path;
+    return this.#response;
   }
 
   /** @param {AnalyserNode} analyser */
@@ -217,14 +227,21 @@ export class EqEditor {
   }
 
   /**
-   * The analyser's present spectrum as a filled shape from the bottom-left corner to the
-   * bottom-right one.
+   * Reads the analyser's present spectrum; answers whether it differs from the one read before.
    * @param {AnalyserNode} analyser
    */
-  #fillSpectrum(analyser) {
+  #readSpectrum(analyser) {
+    const before = this.#spectrum;
+    this.#spectrum = this.#previousSpectrum;
+    this.#previousSpectrum = before;
+    analyser.getByteFrequencyData(this.#spectrum);
+    return this.#spectrum.some((value, bin) => value !== before[bin]);
+  }
+
+  /** The spectrum last read, as a filled shape from the bottom-left corner to the bottom-right one. */
+  #fillSpectrum(/** @type {AnalyserNode} */ analyser) {
     const { context, width: w, height: h } = this.#box;
     const { first, xs } = this.#spectrumBins(analyser);
-    analyser.getByteFrequencyData(this.#spectrum);
     context.beginPath();
     context.moveTo(0, h);
     for (let k = 0; k < xs.length; k++) context.lineTo(xs[k], h - (this.#spectrum[first + k] / 255) * h);
@@ -243,16 +260,29 @@ export class EqEditor {
     for (const { freq, label } of eqGridFrequencies) context.fillText(label, mapFreqToX(freq, w), h - 2);
   }
 
-  /** Draws the graph for the slot shown; the spectrum and the handles only while the equalizer is on. */
+  /**
+   * Draws the graph for the slot shown; the spectrum and the handles only while the equalizer is
+   * on. A drawing the same as the one on screen is skipped, as in silence.
+   */
   drawEqCurve() {
     const { context, width: w, height: h } = this.#box;
-    clearGraph(context, w, h);
     const slot = this.#slot;
-    if (!slot) return;
+    const bitmap = `${this.canvas.width}x${this.canvas.height}`;
+    if (!slot) {
+      this.#drawing = `${bitmap}:empty`;
+      clearGraph(context, w, h);
+      return;
+    }
     const { eqEnabled, eq } = slot.settings;
+    const response = this.#responseFor(slot);
+    const spectrumMoved = eqEnabled && this.#readSpectrum(slot.analyser);
+    const drawing = `${bitmap}:${response.key}`;
+    if (drawing === this.#drawing && !spectrumMoved) return;
+    this.#drawing = drawing;
+    clearGraph(context, w, h);
     this.#drawGrid();
     if (eqEnabled) this.#fillSpectrum(slot.analyser);
-    strokeCurve(context, this.#responsePath(slot), eqEnabled);
+    strokeCurve(context, response.path, eqEnabled);
     if (!eqEnabled) return;
     for (const handle of eqHandles(eq, w, h)) drawHandle(context, { ...handle, radius: handleRadius });
   }
