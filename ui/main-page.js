@@ -8,6 +8,8 @@ import { listenToFileDrags } from './board/file-drop.js';
 import { Keyboard } from './board/keyboard.js';
 import { startFrameLoop } from './frame-loop.js';
 import { activateAboutOpener } from './help/about-dialog.js';
+import { CompressorEditor } from './settings/compressor-editor.js';
+import { EqEditor } from './settings/eq-editor.js';
 import { SettingsDialog } from './settings/settings-dialog.js';
 import { WaveformEditor } from './settings/waveform-editor.js';
 
@@ -48,7 +50,8 @@ export function init() {
   const keyboard = new Keyboard(slots, (id, recording) => board.showKeyRecording(id, recording));
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
   const editorListening = new AbortController();
-  const settingsDialog = new SettingsDialog(dialogElement, slots, [new WaveformEditor(dialogElement, editorListening.signal)]);
+  const editors = [new CompressorEditor(dialogElement), new EqEditor(dialogElement)];
+  const settingsDialog = new SettingsDialog(dialogElement, slots, [...editors, new WaveformEditor(dialogElement, editorListening.signal)]);
   const board = new Board(container, slots, {
     startKeyRecording: (id) => keyboard.startKeyRecording(id),
     openSettings: (id) => settingsDialog.openSettings(id),
@@ -72,6 +75,7 @@ export function init() {
     window.removeEventListener('pointerup', releaseBoardFocus);
     settingsDialog.dispose();
     editorListening.abort();
+    for (const editor of editors) editor.dispose();
     board.dispose();
     for (const unsubscribe of [...(await menuListened), ...(await fileDragsListened)]) unsubscribe();
   }
