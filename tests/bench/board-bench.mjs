@@ -4,10 +4,11 @@
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startApp } from '../e2e/app-harness.js';
-import { focusWindow, pressKeys, pressKeysPaced } from '../e2e/desktop.js';
+import { focusWindow, pressKeys } from '../e2e/desktop.js';
 import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
-import { bindKeyToSlot, measureSoundOnset, ms, percentile, recordKeyDowns } from './key-to-sound.js';
+import { measureFrames, printFrames, spread, watchFrames } from './frame-costs.js';
+import { bindKeyToSlot, fillBoard, measureKeyToStart, measureSoundOnset, ms, percentile, recordKeyDowns } from './key-to-sound.js';
 
 const slotCount = 64;
 const clipSeconds = 1;
@@ -17,93 +18,20 @@ const boundKey = 'q';
 const presses = 200;
 // 20 presses a second.
 const pressIntervalMs = 50;
-const frameWindowMs = 3000;
 const onsetPresses = 10;
-
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const spread = (values, digits) => `median ${ms(percentile(values, 50), digits)}, p99 ${ms(percentile(values, 99), digits)}`;
-
-/** Clicks the add-slot card until the board has `count` slots, then loads the clip into every slot. */
-async function fillBoard(page, count, clip) {
-  return page.evaluate(async (wanted, clipPath) => {
-    const { slots } = await import('/engine/slots.js');
-    while (slots.length < wanted) document.querySelector('.add-slot-card').click();
-    const begun = performance.now();
-    await Promise.all(slots.map((slot) => slot.loadFile(clipPath)));
-    return { slots: slots.length, loaded: slots.filter((slot) => slot.buffer).length, loadMs: performance.now() - begun };
-  }, count, clip);
-}
-
-/**
- * Times every key-down against the source start it causes, both on the page's clock: the
- * event's time stamp, taken when the input reached the page, and the start call.
- */
-function watchKeyToStart(page) {
-  return page.evaluate(() => {
-    const delays = [];
-    let keyDownAt = null;
-    const start = AudioBufferSourceNode.prototype.start;
-    AudioBufferSourceNode.prototype.start = function startTimed(...args) {
-      if (keyDownAt !== null) delays.push(performance.now() - keyDownAt);
-      keyDownAt = null;
-      return start.apply(this, args);
-    };
-    window.addEventListener('keydown', (event) => { keyDownAt = event.timeStamp; }, { capture: true });
-    window.keyToStartDelays = delays;
-  });
-}
-
-async function measureKeyToStart(page) {
-  await recordKeyDowns(page);
-  await watchKeyToStart(page);
-  await pressKeysPaced(pressIntervalMs, ...Array(presses).fill(boundKey));
-  await page.waitForFunction((wanted) => window.keyToStartDelays.length >= wanted, { timeout: 10000 }, presses);
-  return page.evaluate(() => window.keyToStartDelays);
-}
-
-/** Times each run of the per-frame loop's callback: the loop asks for its next frame itself. */
-function watchFrames(page) {
-  return page.evaluate(() => {
-    const requestFrame = window.requestAnimationFrame;
-    window.frameTimes = [];
-    window.requestAnimationFrame = (callback) => requestFrame.call(window, (frameTime) => {
-      const begun = performance.now();
-      callback(frameTime);
-      window.frameTimes.push({ frameTime, cost: performance.now() - begun });
-    });
-  });
-}
-
-const mainThreadMetrics = ['TaskDuration', 'ScriptDuration', 'RecalcStyleDuration', 'LayoutDuration'];
-
-/** The loop's cost per frame over a window of time, and the renderer's main-thread work in it. */
-async function measureFrames(page) {
-  await page.evaluate(() => { window.frameTimes = []; });
-  const before = await page.metrics();
-  await pause(frameWindowMs);
-  const after = await page.metrics();
-  const frames = await page.evaluate(() => window.frameTimes);
-  const intervals = frames.slice(1).map((frame, index) => frame.frameTime - frames[index].frameTime);
-  const perFrame = Object.fromEntries(mainThreadMetrics.map((name) => [name, ((after[name] - before[name]) * 1000) / frames.length]));
-  return { costs: frames.map((frame) => frame.cost), intervals, perFrame };
-}
-
-function printFrames(label, { costs, intervals, perFrame }) {
-  console.log(`Meter loop, ${label}: callback ${spread(costs, 1)} per frame over ${costs.length} frames; frame interval ${spread(intervals, 1)}`);
-  console.log(`  renderer main thread per frame (mean): all tasks ${ms(perFrame.TaskDuration)}, script ${ms(perFrame.ScriptDuration)}, style ${ms(perFrame.RecalcStyleDuration)}, layout ${ms(perFrame.LayoutDuration)}`);
-}
+const frameWindowMs = 3000;
 
 async function measureMeterLoop(app) {
   // The last of the presses before may still be sounding.
   await pressKeys('Escape');
   await watchFrames(app.page);
-  const idle = await measureFrames(app.page);
+  const idle = await measureFrames(app.page, frameWindowMs);
   await app.page.evaluate(async (id) => {
     const { slots } = await import('/engine/slots.js');
     slots[id].updateSettings({ loop: true });
   }, boundSlotId);
   await pressKeys(boundKey);
-  const playing = await measureFrames(app.page);
+  const playing = await measureFrames(app.page, frameWindowMs);
   await pressKeys('Escape');
   return { idle, playing };
 }
@@ -118,7 +46,8 @@ try {
   await bindKeyToSlot(app, boundSlotId, boundKey);
   await focusWindow(await app.mainWindow());
 
-  const keyToStart = await measureKeyToStart(app.page);
+  await recordKeyDowns(app.page);
+  const keyToStart = await measureKeyToStart(app.page, boundKey, presses, pressIntervalMs);
   console.log(`Key-down to source start, slot ${boundSlotId + 1} of ${slotCount}, ${keyToStart.length} xdotool presses at ${1000 / pressIntervalMs}/s: ${spread(keyToStart, 1)}`);
   console.log('  from the key-down event\'s time stamp (when the input reached the page) to the AudioBufferSourceNode start call, both on');
   console.log('  the page\'s clock, which counts in steps of 0.1 ms');

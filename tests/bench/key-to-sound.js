@@ -1,7 +1,7 @@
 // Times a real key press to the first sound in the null sink, shared by the benchmarks. The
 // recording is placed on this process's clock by its blocks' arrival, the page's key-downs by
 // DevTools round trips.
-import { clickAt, pressKeys } from '../e2e/desktop.js';
+import { clickAt, pressKeys, pressKeysPaced } from '../e2e/desktop.js';
 import { centreOf } from '../e2e/page-geometry.js';
 import { sampleRate, startTimedRecording } from '../e2e/sound-probe.js';
 
@@ -15,6 +15,47 @@ const sorted = (values) => [...values].sort((a, b) => a - b);
 /** Nearest-rank percentile. */
 export const percentile = (values, p) => sorted(values)[Math.max(0, Math.ceil((p / 100) * values.length) - 1)];
 export const ms = (value, digits = 2) => `${value.toFixed(digits)} ms`;
+
+/** Clicks the add-slot card until the board has `count` slots, then loads the clip into every slot. */
+export async function fillBoard(page, count, clip) {
+  return page.evaluate(async (wanted, clipPath) => {
+    const { slots } = await import('/engine/slots.js');
+    while (slots.length < wanted) document.querySelector('.add-slot-card').click();
+    const begun = performance.now();
+    await Promise.all(slots.map((slot) => slot.loadFile(clipPath)));
+    return { slots: slots.length, loaded: slots.filter((slot) => slot.buffer).length, loadMs: performance.now() - begun };
+  }, count, clip);
+}
+
+/**
+ * Times every key-down against the source start it causes, both on the page's clock: the
+ * event's time stamp, taken when the input reached the page, and the start call. Installed once
+ * per page; the delays collect in `window.keyToStartDelays`.
+ */
+function watchKeyToStart(page) {
+  return page.evaluate(() => {
+    if (window.keyToStartDelays) return;
+    const delays = [];
+    let keyDownAt = null;
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function startTimed(...args) {
+      if (keyDownAt !== null) delays.push(performance.now() - keyDownAt);
+      keyDownAt = null;
+      return start.apply(this, args);
+    };
+    window.addEventListener('keydown', (event) => { keyDownAt = event.timeStamp; }, { capture: true });
+    window.keyToStartDelays = delays;
+  });
+}
+
+/** Presses `key` `presses` times, paced, and answers each press's key-down to source start in ms. */
+export async function measureKeyToStart(page, key, presses, intervalMs) {
+  await watchKeyToStart(page);
+  await page.evaluate(() => { window.keyToStartDelays.length = 0; });
+  await pressKeysPaced(intervalMs, ...Array(presses).fill(key));
+  await page.waitForFunction((wanted) => window.keyToStartDelays.length >= wanted, { timeout: 10000 }, presses);
+  return page.evaluate(() => [...window.keyToStartDelays]);
+}
 
 /** Binds `key` to slot `id` as a user does: a click on the card's key badge, then the key. */
 export async function bindKeyToSlot(app, id, key) {
