@@ -2,11 +2,11 @@
 // The dialog's compressor section: its switch and five sliders, the curve whose knee is dragged to
 // set the threshold, and the live gain-reduction readout.
 import { meterPercent, roundToTenthAwayFromZero } from '../board/format.js';
-import { fitCanvasToBox } from './canvas-box.js';
 import {
   compressionCurvePoints, compressorGridLevels, kneeHandle, kneeLabel, mapDbToX, mapDbToY, thresholdAt,
 } from './compressor-geometry.js';
-import { clearGraph, drawHandle, pathThrough, strokeCurve, strokeGrid } from './graph-drawing.js';
+import { GraphCanvas } from './graph-canvas.js';
+import { drawHandle, pathThrough, strokeCurve, strokeGrid } from './graph-drawing.js';
 import { followDrags } from './pointer-drag.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
@@ -40,15 +40,11 @@ export class CompressorEditor {
   /** @type {SoundSlot | null} */
   #slot = null;
   #unsubscribe = () => {};
-  /** @type {{context: CanvasRenderingContext2D, width: number, height: number}} */
-  #box;
   /** The curve for the record and size it was built for; rebuilt only when one of them changes. */
   #curve = { key: '', path: new Path2D() };
   #listening = new AbortController();
   #stopDrags;
-  #resizes;
-  /** What the bitmap shows, as text. */
-  #drawing = '';
+  #graph;
   /** The bar's width as last written; the element gives it back in a form of its own. */
   #reductionWidth = '';
 
@@ -59,15 +55,12 @@ export class CompressorEditor {
     this.canvas = /** @type {HTMLCanvasElement} */ (element(root, 'compressor-canvas'));
     this.reductionValue = element(root, 'val-reduction');
     this.reductionBar = element(root, 'modal-reduction-bar');
-    this.#box = fitCanvasToBox(this.canvas);
+    this.#graph = new GraphCanvas(this.canvas, () => this.redraw());
     this.#wire();
     this.#stopDrags = followDrags(this.canvas, {
       start: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
       move: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
     });
-    // Also when the screen's pixel density changes, so the bitmap stays one pixel per device pixel.
-    this.#resizes = new ResizeObserver(() => this.redraw());
-    this.#resizes.observe(this.canvas, { box: 'device-pixel-content-box' });
   }
 
   #wire() {
@@ -129,7 +122,7 @@ export class CompressorEditor {
    */
   handleCompDrag(x) {
     if (!this.#slot) return false;
-    this.#slot.updateSettings({ compressor: { threshold: thresholdAt(x, this.#box.width) } });
+    this.#slot.updateSettings({ compressor: { threshold: thresholdAt(x, this.#graph.box.width) } });
     return true;
   }
 
@@ -150,7 +143,7 @@ export class CompressorEditor {
    * @param {CompressorSettings} compressor
    */
   #curveFor({ threshold, ratio, outGain }) {
-    const { width, height } = this.#box;
+    const { width, height } = this.#graph.box;
     const key = `${width}x${height}:${threshold}:${ratio}:${outGain}`;
     if (this.#curve.key !== key) {
       this.#curve = { key, path: pathThrough(compressionCurvePoints({ threshold, ratio, outGain }, width, height)) };
@@ -164,21 +157,16 @@ export class CompressorEditor {
    * @param {number} [reduction] the slot's present reduction, when the caller has read it already
    */
   drawCompressionCurve(reduction = this.#slot?.getReduction() ?? 0) {
-    const { context, width: w, height: h } = this.#box;
+    const { context, width: w, height: h } = this.#graph.box;
     const slot = this.#slot;
-    const bitmap = `${this.canvas.width}x${this.canvas.height}`;
     if (!slot) {
-      this.#drawing = `${bitmap}:empty`;
-      clearGraph(context, w, h);
+      this.#graph.startDrawing('no slot');
       return;
     }
     const { compressor, compressorEnabled } = slot.settings;
     const curve = this.#curveFor(compressor);
     const label = kneeLabel(reduction, compressor.threshold);
-    const drawing = `${bitmap}:${curve.key}:${compressorEnabled}:${label}`;
-    if (drawing === this.#drawing) return;
-    this.#drawing = drawing;
-    clearGraph(context, w, h);
+    if (!this.#graph.startDrawing(`${curve.key}:${compressorEnabled}:${label}`)) return;
     strokeGrid(context, compressorGridLevels.map((db) => mapDbToX(db, w)), compressorGridLevels.map((db) => mapDbToY(db, h)), w, h);
     strokeCurve(context, curve.path, compressorEnabled);
     drawHandle(context, { ...kneeHandle(compressor, w, h), radius: kneeRadius, label });
@@ -186,7 +174,7 @@ export class CompressorEditor {
 
   /** At the graph's size on screen, which it has only once the dialog is shown. */
   redraw() {
-    this.#box = fitCanvasToBox(this.canvas);
+    this.#graph.fit();
     this.drawCompressionCurve();
   }
 
@@ -210,6 +198,6 @@ export class CompressorEditor {
     this.release();
     this.#listening.abort();
     this.#stopDrags();
-    this.#resizes.disconnect();
+    this.#graph.dispose();
   }
 }

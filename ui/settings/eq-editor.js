@@ -1,12 +1,12 @@
 // @ts-check
 // The dialog's equalizer section: its switch, the graph of the live spectrum and the filters'
 // combined response with a handle per filter to drag, and the six band cards.
-import { fitCanvasToBox } from './canvas-box.js';
 import { cardEditPatch, generateEqControls, refillEmptiedField } from './eq-band-cards.js';
 import {
   eqDragPatch, eqGridFrequencies, eqGridLevels, eqHandles, mapEqDbToY, mapFreqToX, pickEqTarget, responseFrequencies, spectrumBins,
 } from './eq-geometry.js';
-import { clearGraph, drawHandle, graphColors, graphFont, pathThrough, strokeCurve, strokeGrid } from './graph-drawing.js';
+import { GraphCanvas } from './graph-canvas.js';
+import { drawHandle, graphColors, graphFont, pathThrough, strokeCurve, strokeGrid } from './graph-drawing.js';
 import { followDrags } from './pointer-drag.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
@@ -70,8 +70,6 @@ export class EqEditor {
   /** @type {SoundSlot | null} */
   #slot = null;
   #unsubscribe = () => {};
-  /** @type {{context: CanvasRenderingContext2D, width: number, height: number}} */
-  #box;
   /** The response for the record and size it was computed for; computed again only when one changes. */
   #response = { key: '', path: new Path2D() };
   /** Where the spectrum's bins stand on the graph, for the sample rate, FFT size and width. */
@@ -79,8 +77,6 @@ export class EqEditor {
   /** The spectrum last read and the one before it, so an unchanged one is noticed. */
   #spectrum = new Uint8Array();
   #previousSpectrum = new Uint8Array();
-  /** What the bitmap shows, as text, apart from the spectrum. */
-  #drawing = '';
   /** While a card's own edit is applied, the cards already show it and are not rebuilt. */
   #editingInCard = false;
   isDraggingEq = false;
@@ -88,14 +84,14 @@ export class EqEditor {
   eqDragTarget = null;
   #listening = new AbortController();
   #stopDrags;
-  #resizes;
+  #graph;
 
   /** @param {HTMLElement} root the dialog */
   constructor(root) {
     this.toggle = /** @type {HTMLInputElement} */ (element(root, 'modal-eq-toggle'));
     this.canvas = /** @type {HTMLCanvasElement} */ (element(root, 'eq-canvas'));
     this.container = element(root, 'eq-controls-container');
-    this.#box = fitCanvasToBox(this.canvas);
+    this.#graph = new GraphCanvas(this.canvas, () => this.redraw());
     this.#wire();
     this.#stopDrags = followDrags(this.canvas, {
       start: (at) => this.#startDrag(this.#inGraph(at)),
@@ -105,9 +101,6 @@ export class EqEditor {
       },
       end: () => this.#endDrag(),
     });
-    // Also when the screen's pixel density changes, so the bitmap stays one pixel per device pixel.
-    this.#resizes = new ResizeObserver(() => this.redraw());
-    this.#resizes.observe(this.canvas, { box: 'device-pixel-content-box' });
   }
 
   #wire() {
@@ -154,7 +147,7 @@ export class EqEditor {
     this.#spectrum = new Uint8Array(slot.analyser.frequencyBinCount);
     this.#previousSpectrum = new Uint8Array(slot.analyser.frequencyBinCount);
     // The spectrum on screen was another slot's, which the fresh ones can't be compared with.
-    this.#drawing = '';
+    this.#graph.forget();
     this.#unsubscribe = slot.events.on('settings', (patch) => this.#follow(patch));
     this.drawEqCurve();
   }
@@ -179,7 +172,7 @@ export class EqEditor {
   getEqTargetAt(x, y) {
     const slot = this.#slot;
     if (!slot || !slot.settings.eqEnabled) return null;
-    return pickEqTarget(eqHandles(slot.settings.eq, this.#box.width, this.#box.height), x, y);
+    return pickEqTarget(eqHandles(slot.settings.eq, this.#graph.box.width, this.#graph.box.height), x, y);
   }
 
   /**
@@ -204,7 +197,7 @@ export class EqEditor {
    */
   handleEqDrag(x, y) {
     if (!this.#slot || !this.eqDragTarget) return;
-    this.#slot.updateSettings(eqDragPatch(this.eqDragTarget, x, y, this.#box.width, this.#box.height));
+    this.#slot.updateSettings(eqDragPatch(this.eqDragTarget, x, y, this.#graph.box.width, this.#graph.box.height));
   }
 
   /**
@@ -212,7 +205,7 @@ export class EqEditor {
    * @param {SoundSlot} slot
    */
   #responseFor(slot) {
-    const { width, height } = this.#box;
+    const { width, height } = this.#graph.box;
     const key = `${width}x${height}:${slot.settings.eqEnabled}:${JSON.stringify(slot.settings.eq)}`;
     if (this.#response.key !== key) this.#response = { key, path: responsePath(slot, width, height) };
     return this.#response;
@@ -221,8 +214,8 @@ export class EqEditor {
   /** @param {AnalyserNode} analyser */
   #spectrumBins(analyser) {
     const { sampleRate } = analyser.context;
-    const key = `${sampleRate}:${analyser.fftSize}:${this.#box.width}`;
-    if (this.#bins.key !== key) this.#bins = { key, ...spectrumBins(sampleRate, analyser.fftSize, this.#box.width) };
+    const key = `${sampleRate}:${analyser.fftSize}:${this.#graph.box.width}`;
+    if (this.#bins.key !== key) this.#bins = { key, ...spectrumBins(sampleRate, analyser.fftSize, this.#graph.box.width) };
     return this.#bins;
   }
 
@@ -240,7 +233,7 @@ export class EqEditor {
 
   /** The spectrum last read, as a filled shape from the bottom-left corner to the bottom-right one. */
   #fillSpectrum(/** @type {AnalyserNode} */ analyser) {
-    const { context, width: w, height: h } = this.#box;
+    const { context, width: w, height: h } = this.#graph.box;
     const { first, xs } = this.#spectrumBins(analyser);
     context.beginPath();
     context.moveTo(0, h);
@@ -252,7 +245,7 @@ export class EqEditor {
   }
 
   #drawGrid() {
-    const { context, width: w, height: h } = this.#box;
+    const { context, width: w, height: h } = this.#graph.box;
     strokeGrid(context, eqGridFrequencies.map(({ freq }) => mapFreqToX(freq, w)), eqGridLevels.map((db) => mapEqDbToY(db, h)), w, h);
     context.font = graphFont;
     context.textBaseline = 'alphabetic';
@@ -265,21 +258,16 @@ export class EqEditor {
    * on. A drawing the same as the one on screen is skipped, as in silence.
    */
   drawEqCurve() {
-    const { context, width: w, height: h } = this.#box;
+    const { context, width: w, height: h } = this.#graph.box;
     const slot = this.#slot;
-    const bitmap = `${this.canvas.width}x${this.canvas.height}`;
     if (!slot) {
-      this.#drawing = `${bitmap}:empty`;
-      clearGraph(context, w, h);
+      this.#graph.startDrawing('no slot');
       return;
     }
     const { eqEnabled, eq } = slot.settings;
     const response = this.#responseFor(slot);
     const spectrumMoved = eqEnabled && this.#readSpectrum(slot.analyser);
-    const drawing = `${bitmap}:${response.key}`;
-    if (drawing === this.#drawing && !spectrumMoved) return;
-    this.#drawing = drawing;
-    clearGraph(context, w, h);
+    if (!this.#graph.startDrawing(response.key, spectrumMoved)) return;
     this.#drawGrid();
     if (eqEnabled) this.#fillSpectrum(slot.analyser);
     strokeCurve(context, response.path, eqEnabled);
@@ -289,7 +277,7 @@ export class EqEditor {
 
   /** At the graph's size on screen, which it has only once the dialog is shown. */
   redraw() {
-    this.#box = fitCanvasToBox(this.canvas);
+    this.#graph.fit();
     this.drawEqCurve();
   }
 
@@ -310,6 +298,6 @@ export class EqEditor {
     this.release();
     this.#listening.abort();
     this.#stopDrags();
-    this.#resizes.disconnect();
+    this.#graph.dispose();
   }
 }
