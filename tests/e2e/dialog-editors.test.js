@@ -31,6 +31,13 @@ const closeSettings = (app) => untilDialog(app, 'hidden', () => click(app, '#set
 
 const checked = (app, selector) => app.page.$eval(selector, (toggle) => toggle.checked);
 
+/** Flips a switch with a click and waits until the page has taken the click. */
+async function flipSwitch(app, selector) {
+  const before = await checked(app, selector);
+  await click(app, selector);
+  await app.page.waitForFunction((toggle, was) => document.querySelector(toggle).checked !== was, {}, selector, before);
+}
+
 /** The screen position of a point of a graph, from its top-left corner inside the border. */
 async function pointOnGraph(app, canvasId, x, y) {
   const { onScreen } = await centreOf(app, `#${canvasId}`);
@@ -58,13 +65,11 @@ test('the compressor switched on in the dialog shows on the card, and switched o
   const app = await startApp({ t });
 
   await openSettings(app, 2);
-  await click(app, '#modal-comp-toggle');
-  assert.equal(await checked(app, '#modal-comp-toggle'), true);
+  await flipSwitch(app, '#modal-comp-toggle');
   assert.equal(await checked(app, '#slot-comp-toggle-2'), true);
   await closeSettings(app);
 
-  await click(app, '#slot-comp-toggle-2');
-  assert.equal(await checked(app, '#slot-comp-toggle-2'), false);
+  await flipSwitch(app, '#slot-comp-toggle-2');
   await openSettings(app, 2);
   assert.equal(await checked(app, '#modal-comp-toggle'), false);
   assert.equal(await app.page.evaluate(async () => (await import('/engine/slots.js')).slots[2].settings.compressorEnabled), false);
@@ -87,7 +92,7 @@ test('over a playing clip, the dialog\'s compressor knee and an EQ handle are dr
   await waitForCard(app.page, 0, { playing: true });
 
   await openSettings(app, 0);
-  await click(app, '#modal-comp-toggle');
+  await flipSwitch(app, '#modal-comp-toggle');
   const compressor = await graphSize(app, 'compressor-canvas');
   // From the knee at -24 dB to the middle of the graph: -50 dB.
   await dragOnGraph(app, 'compressor-canvas', [0.76 * compressor.w, 10], [compressor.w / 2, compressor.h - 5]);
@@ -95,7 +100,7 @@ test('over a playing clip, the dialog\'s compressor knee and an EQ handle are dr
   assert.equal(await app.page.$eval('#val-threshold', (label) => label.textContent), '-50 dB');
   assert.equal(await checked(app, '#slot-comp-toggle-0'), true);
 
-  await click(app, '#modal-eq-toggle');
+  await flipSwitch(app, '#modal-eq-toggle');
   const eq = await graphSize(app, 'eq-canvas');
   const xOf = (freq) => (Math.log10(freq / 20) / 3) * eq.w;
   const yOf = (db) => eq.h - ((db + 20) / 40) * eq.h;
