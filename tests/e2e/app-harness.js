@@ -132,19 +132,20 @@ function fileNameOf(text) {
 /**
  * Starts build/ondira (or another web-view program, for comparison) with the given arguments and
  * folder, waits for its page and its window. Pass the test context to have the application stopped
- * when the test ends; its output is then kept under the test's name.
- * @param {{args?: string[], cwd?: string, label?: string, t?: import('node:test').TestContext,
- *   program?: string, windowTitle?: string}} options
+ * when the test ends; its output is then kept under the test's name. `env` adds to or replaces
+ * variables of the test's own environment for the application alone.
+ * @param {{args?: string[], cwd?: string, env?: Record<string, string>, label?: string,
+ *   t?: import('node:test').TestContext, program?: string, windowTitle?: string}} options
  * @returns {Promise<RunningApp>}
  */
 export async function startApp({
-  args = [], cwd = repoRoot, t, label = t ? fileNameOf(t.name) : 'ondira', program = appPath, windowTitle = 'Ondira',
+  args = [], cwd = repoRoot, env = {}, t, label = t ? fileNameOf(t.name) : 'ondira', program = appPath, windowTitle = 'Ondira',
 } = {}) {
   requireDisplay();
   const port = await freePort();
   const child = spawn(program, args, {
     cwd,
-    env: { ...process.env, QTWEBENGINE_REMOTE_DEBUGGING: String(port) },
+    env: { ...process.env, ...env, QTWEBENGINE_REMOTE_DEBUGGING: String(port) },
     detached: true,
     stdio: ['ignore', 'pipe', 'pipe'],
   });

@@ -52,9 +52,18 @@ export async function focusWindow(id) {
   await xdotool('windowfocus', '--sync', id);
 }
 
-export async function clickAt(id, x, y) {
+/**
+ * Clicks with a mouse button (1 left, 2 middle, 3 right) while holding the given keys, as
+ * xdotool spells them ("ctrl", "shift").
+ */
+export async function clickAt(id, x, y, { button = 1, holding = [] } = {}) {
   await xdotool('mousemove', '--window', id, '--sync', x, y);
-  await xdotool('click', '1');
+  for (const key of holding) await xdotool('keydown', key);
+  try {
+    await xdotool('click', button);
+  } finally {
+    for (const key of holding) await xdotool('keyup', key);
+  }
 }
 
 /** Key names as xdotool spells them: "Return", "Escape", "ctrl+a". */

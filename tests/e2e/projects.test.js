@@ -1,7 +1,7 @@
 // Projects in the real window: opened from the command line, saved and loaded through the File
 // menu and its dialogs; the help page and the About dialog.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { defaultSettings } from '../../engine/settings.js';
@@ -42,6 +42,29 @@ function projectText(records) {
 async function click(app, selector) {
   const { inWindow } = await centreOf(app, selector);
   await clickAt(await app.mainWindow(), inWindow.x, inWindow.y);
+}
+
+/**
+ * A stand-in for the system's opener: Qt hands a link to the first xdg-open on PATH, so one placed
+ * first there records each address it is given instead of starting a browser or mail program.
+ * Answers the environment that puts it in place and the addresses it has been given.
+ */
+function recordingOpener(t) {
+  const folder = tempFolder(t);
+  const record = path.join(folder, 'opened.txt');
+  const script = path.join(folder, 'xdg-open');
+  writeFileSync(record, '');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$@" >> '${record}'\n`);
+  chmodSync(script, 0o755);
+  const opened = () => readFileSync(record, 'utf8').split('\n').filter(Boolean);
+  const waitUntilOpened = async (count, timeoutMs = 10000) => {
+    const deadline = Date.now() + timeoutMs;
+    while (opened().length < count) {
+      if (Date.now() > deadline) throw new Error(`The system opener got ${JSON.stringify(opened())}, expected ${count} addresses`);
+      await pause(100);
+    }
+  };
+  return { env: { PATH: `${folder}:${process.env.PATH}` }, opened, waitUntilOpened };
 }
 
 async function pressOnBoard(app, key) {
@@ -157,4 +180,38 @@ test('Help > About Ondira Pro opens the About dialog, and choosing it again clos
 
   await chooseMenuItem(app, 'Help', 'About Ondira Pro');
   await app.page.waitForFunction(() => getComputedStyle(document.getElementById('aboutModal')).display === 'none');
+});
+
+test('A link in the About dialog opens in the system browser on a plain left click only, and the app keeps its page', async (t) => {
+  const opener = recordingOpener(t);
+  const app = await startApp({ t, env: opener.env });
+  const site = '#aboutModal a[href^="https:"]';
+  const contact = '#aboutModal a[href^="mailto:"]';
+  const stillOnBoard = () => app.page.evaluate(() => document.title === 'Ondira' && document.getElementById('aboutModal') !== null);
+  await chooseMenuItem(app, 'Help', 'About Ondira Pro');
+  await app.page.waitForFunction(() => document.getElementById('aboutModal').classList.contains('show'));
+  await pause(500);
+
+  const refusedClicks = [
+    { how: 'middle click', button: 2, holding: [] },
+    { how: 'ctrl+click', button: 1, holding: ['ctrl'] },
+    { how: 'shift+click', button: 1, holding: ['shift'] },
+  ];
+  for (const { button, holding } of refusedClicks) {
+    const { inWindow } = await centreOf(app, site);
+    await clickAt(await app.mainWindow(), inWindow.x, inWindow.y, { button, holding });
+  }
+  // Time for a wrongly opened link to reach the opener before the plain clicks follow.
+  await pause(1500);
+  assert.deepEqual(opener.opened(), [], 'a middle, ctrl+ or shift+click reached the system opener');
+  assert.equal(await stillOnBoard(), true);
+
+  await click(app, site);
+  await opener.waitUntilOpened(1);
+  await click(app, contact);
+  await opener.waitUntilOpened(2);
+  await pause(500);
+  assert.deepEqual(opener.opened(), ['https://ondira.example.org/', 'mailto:contact@ondira.example.org']);
+  assert.equal(await stillOnBoard(), true);
+  assert.deepEqual((await app.browser.pages()).map((page) => page.url()), [app.page.url()]);
 });
