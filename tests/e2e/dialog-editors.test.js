@@ -6,28 +6,9 @@ import { tempFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
 import { startApp } from './app-harness.js';
 import { waitForCard, waitForClip } from './board-view.js';
-import { clickAt, focusWindow, moveMouseTo, pressKeys, pressMouse, releaseMouse, screenshot } from './desktop.js';
+import { focusWindow, moveMouseTo, pressKeys, pressMouse, releaseMouse, screenshot } from './desktop.js';
 import { centreOf } from './page-geometry.js';
-
-/** Clicks the element, as the user does with the pointer. */
-async function click(app, selector) {
-  const { inWindow } = await centreOf(app, selector);
-  await clickAt(await app.mainWindow(), inWindow.x, inWindow.y);
-}
-
-/** Runs `act` and waits for the settings dialog's next `event` ("shown" or "hidden"). */
-async function untilDialog(app, event, act) {
-  await app.page.evaluate((name) => {
-    window.dialogReached = new Promise((resolve) => {
-      document.getElementById('settingsModal').addEventListener(`${name}.bs.modal`, resolve, { once: true });
-    });
-  }, event);
-  await act();
-  await app.page.evaluate(() => window.dialogReached);
-}
-
-const openSettings = (app, id) => untilDialog(app, 'shown', () => click(app, `#slot-card-${id} .btn-gear:not(.btn-gear-mini)`));
-const closeSettings = (app) => untilDialog(app, 'hidden', () => click(app, '#settingsModal .modal-footer .btn'));
+import { click, closeSettings, openSettings } from './user-actions.js';
 
 const checked = (app, selector) => app.page.$eval(selector, (toggle) => toggle.checked);
 

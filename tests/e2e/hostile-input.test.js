@@ -7,10 +7,10 @@ import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
 import { startApp } from './app-harness.js';
 import { waitForCard, waitForClip } from './board-view.js';
-import { clickAt, focusWindow, pressKeys, waitForWindow } from './desktop.js';
+import { focusWindow, pressKeys, waitForWindow } from './desktop.js';
 import { answerFileDialog } from './file-dialog.js';
-import { centreOf } from './page-geometry.js';
 import { recordOutput, levelOf } from './sound-probe.js';
+import { click } from './user-actions.js';
 
 // The test clips are sines at half scale: peaks at -6 dBFS.
 const clipPeakDb = -6;
@@ -46,11 +46,6 @@ function settleOf(page, expression) {
     (async () => ${expression})().then((answer) => ({ answer }), (error) => ({ rejected: String(error) })),
     new Promise((resolve) => setTimeout(resolve, ${settleTimeoutMs}, { unsettled: true })),
   ])`);
-}
-
-async function click(app, selector) {
-  const { inWindow } = await centreOf(app, selector);
-  await clickAt(await app.mainWindow(), inWindow.x, inWindow.y);
 }
 
 /** Binds `key` to slot `id` the user's way, after loading `clip` into it. */

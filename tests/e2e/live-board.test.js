@@ -6,11 +6,12 @@ import { tempFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
 import { startApp } from './app-harness.js';
 import { waitForCard, waitForClip } from './board-view.js';
-import { clickAt, focusWindow, pressKeys, screenshot } from './desktop.js';
+import { screenshot } from './desktop.js';
 import { answerFileDialog } from './file-dialog.js';
 import { dragAlong, startDragSource } from './file-drag-source.js';
 import { centreOf } from './page-geometry.js';
 import { levelOf, listen, recordOutput } from './sound-probe.js';
+import { click, pressOnBoard } from './user-actions.js';
 
 // The clips are sines at half scale: peaks at -6 dBFS. The board's default chain is neutral, so
 // the output peaks there too; silence from the null sink is exact zeros.
@@ -27,18 +28,6 @@ function makeClip(t, name, seconds) {
   const clip = path.join(tempFolder(t), name);
   writeFileSync(clip, sineWav({ seconds, amplitude: 0.5 }));
   return clip;
-}
-
-/** Clicks the element, as the user does with the pointer. */
-async function click(app, selector) {
-  const { inWindow } = await centreOf(app, selector);
-  await clickAt(await app.mainWindow(), inWindow.x, inWindow.y);
-}
-
-/** Keys pressed on the board reach it through the focused main window. */
-async function pressOnBoard(app, key) {
-  await focusWindow(await app.mainWindow());
-  await pressKeys(key);
 }
 
 /** Records a second and judges its second half only: what the output had buffered drains first. */

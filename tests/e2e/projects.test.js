@@ -9,11 +9,11 @@ import { tempFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
 import { startApp } from './app-harness.js';
 import { waitForCard, waitForClip } from './board-view.js';
-import { clickAt, focusWindow, pressKeys, screenshot, waitForWindow } from './desktop.js';
+import { focusWindow, pressKeys, screenshot, waitForWindow } from './desktop.js';
 import { answerFileDialog } from './file-dialog.js';
 import { chooseMenuItem } from './native-menu.js';
-import { centreOf } from './page-geometry.js';
 import { listen } from './sound-probe.js';
+import { click, pressOnBoard } from './user-actions.js';
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -39,11 +39,6 @@ function projectText(records) {
   return JSON.stringify([...Array(8).keys()].map((id) => byId.get(id) ?? record(id)), null, 2);
 }
 
-async function click(app, selector) {
-  const { inWindow } = await centreOf(app, selector);
-  await clickAt(await app.mainWindow(), inWindow.x, inWindow.y);
-}
-
 /**
  * A stand-in for the system's opener: Qt hands a link to the first xdg-open on PATH, so one placed
  * first there records each address it is given instead of starting a browser or mail program.
@@ -65,11 +60,6 @@ function recordingOpener(t) {
     }
   };
   return { env: { PATH: `${folder}:${process.env.PATH}` }, opened, waitUntilOpened };
-}
-
-async function pressOnBoard(app, key) {
-  await focusWindow(await app.mainWindow());
-  await pressKeys(key);
 }
 
 /** Whether card `id` shows its minimized form. */
@@ -197,10 +187,7 @@ test('A link in the About dialog opens in the system browser on a plain left cli
     { how: 'ctrl+click', button: 1, holding: ['ctrl'] },
     { how: 'shift+click', button: 1, holding: ['shift'] },
   ];
-  for (const { button, holding } of refusedClicks) {
-    const { inWindow } = await centreOf(app, site);
-    await clickAt(await app.mainWindow(), inWindow.x, inWindow.y, { button, holding });
-  }
+  for (const { button, holding } of refusedClicks) await click(app, site, { button, holding });
   // Time for a wrongly opened link to reach the opener before the plain clicks follow.
   await pause(1500);
   assert.deepEqual(opener.opened(), [], 'a middle, ctrl+ or shift+click reached the system opener');

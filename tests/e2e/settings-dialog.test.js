@@ -6,28 +6,12 @@ import { tempFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
 import { startApp } from './app-harness.js';
 import { waitForCard, waitForClip } from './board-view.js';
-import { clickAt, focusWindow, moveMouseTo, pressKeys, pressMouse, releaseMouse, screenshot } from './desktop.js';
-import { boxOf, centreOf } from './page-geometry.js';
+import { focusWindow, moveMouseTo, pressKeys, pressMouse, releaseMouse, screenshot } from './desktop.js';
+import { boxOf } from './page-geometry.js';
 import { sampleRate, startTimedRecording } from './sound-probe.js';
+import { click, closeSettings, openSettings } from './user-actions.js';
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-/** Clicks the element, as the user does with the pointer. */
-async function click(app, selector) {
-  const { inWindow } = await centreOf(app, selector);
-  await clickAt(await app.mainWindow(), inWindow.x, inWindow.y);
-}
-
-/** Runs `act`, then waits until the settings dialog has finished showing or hiding ("shown", "hidden"). */
-async function afterDialog(app, event, act) {
-  await app.page.evaluate((name) => {
-    window.dialogReached = new Promise((resolve) => {
-      document.getElementById('settingsModal').addEventListener(`${name}.bs.modal`, resolve, { once: true });
-    });
-  }, event);
-  await act();
-  await app.page.evaluate(() => window.dialogReached);
-}
 
 /** How long the output was louder than `threshold` (of full scale), from its first to its last such sample. */
 function soundingSeconds(samples, threshold = 0.05) {
@@ -51,7 +35,7 @@ test('a region dragged on the waveform is all that the slot\'s key plays', async
   await pressKeys('r');
   await waitForCard(app.page, 0, { key: 'R' });
 
-  await afterDialog(app, 'shown', () => click(app, '#slot-card-0 .btn-gear'));
+  await openSettings(app, 0);
   const view = await boxOf(app, '#waveform-canvas');
   const y = Math.round(view.onScreen.y + view.height / 2);
   const xAt = (fraction) => Math.round(view.onScreen.x + 1 + fraction * (view.width - 2));
@@ -72,7 +56,7 @@ test('a region dragged on the waveform is all that the slot\'s key plays', async
   await waitForCard(app.page, 0, { total: '0:01' });
   await screenshot(await app.mainWindow(), 'settings-dialog-region');
 
-  await afterDialog(app, 'hidden', () => click(app, '#settingsModal .modal-footer .btn'));
+  await closeSettings(app);
   const recording = startTimedRecording();
   await pause(300);
   await focusWindow(await app.mainWindow());
