@@ -13,8 +13,9 @@ run_packages=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin libgl-dev libx11-dev
   libtag1-dev fonts-jetbrains-mono
 )
+# CPack finds the executable's library dependencies with file and dpkg-shlibdeps.
 package_packages=(
-  dpkg-dev
+  dpkg-dev file
 )
 test_packages=(
   chromium xvfb xauth pulseaudio pulseaudio-utils xdotool
