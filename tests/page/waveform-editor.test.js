@@ -171,6 +171,64 @@ describe('the region', () => {
     assert.deepEqual([await region(page), await page.evaluate(() => window.plays.length)], [[null, null], 3]);
     await page.close();
   });
+
+  const stillPresses = [
+    { name: 'a press on an edge released where it was', moves: [] },
+    { name: 'a press on an edge whose pointer moves only up and down', moves: [-30, 20, 0] },
+  ];
+  for (const { name, moves } of stillPresses) {
+    test(`${name} leaves a five-minute clip's region and only restarts a playing slot`, async () => {
+      const page = await editorPage();
+      await page.evaluate(() => {
+        const slot = window.withClip(window.slots[0], 300);
+        slot.setRegion(100, 200);
+        editor.show(slot);
+        slot.play();
+      });
+      const box = await page.$eval('#waveform-canvas', (canvas) => {
+        const rect = canvas.getBoundingClientRect();
+        return { left: rect.left + canvas.clientLeft, y: rect.top + rect.height / 2 };
+      });
+      const x = box.left + (100 / 300) * WIDTH + 8;
+      await page.mouse.move(x, box.y);
+      await page.mouse.down();
+      for (const dy of moves) await page.mouse.move(x, box.y + dy);
+      await page.mouse.up();
+      assert.deepEqual(await region(page), [100, 200]);
+      assert.deepEqual(await page.evaluate(() => [window.plays.length, window.slots[0].startOffset]), [2, 100]);
+      await page.close();
+    });
+  }
+});
+
+describe('a clip that goes', () => {
+  const ways = [
+    { name: 'a failed load', act: (slot) => slot.loadFile('/clips/gone.wav') },
+    { name: 'emptying the slot', act: (slot) => slot.unloadClip() },
+  ];
+  for (const { name, act } of ways) {
+    test(`by ${name} takes the waveform, the ruler and the scroll slider with it`, async () => {
+      const page = await editorPage();
+      await page.evaluate(async (action) => {
+        const slot = window.withClip(window.slots[0], 10, (i) => (i % 2 ? 0.5 : -0.5));
+        slot.settings.waveformZoom = 4;
+        slot.setRegion(2, 4);
+        editor.show(slot);
+        await new Function('slot', `return (${action})(slot);`)(slot);
+      }, act.toString());
+      const seen = await page.evaluate(() => {
+        const ruler = document.getElementById('waveform-ruler');
+        return {
+          rulerBlank: ruler.getContext('2d').getImageData(0, 0, ruler.width, ruler.height).data.every((value) => value === 0),
+          disabled: document.getElementById('waveform-scroll').disabled,
+          label: document.getElementById('waveform-selection-label').textContent,
+        };
+      });
+      assert.deepEqual(seen, { rulerBlank: true, disabled: true, label: 'None (full file)' });
+      assert.equal(await pixel(page, 383, 54), '248,249,250');
+      await page.close();
+    });
+  }
 });
 
 describe('zoom and scroll', () => {

@@ -64,6 +64,8 @@ export class WaveformEditor {
   dragMode = null;
   dragStartX = 0;
   dragEndX = 0;
+  /** Whether the pointer has left the press's column: a press that never did moves no edge. */
+  #moved = false;
   /** @type {'start' | 'end' | null} */
   hoverEdge = null;
   /** @type {ColumnCache | null} */
@@ -112,6 +114,8 @@ export class WaveformEditor {
     this.#unsubscribes = [
       events.on('clip-loading', () => this.#showRegion()),
       events.on('clip-ready', () => this.#showClip()),
+      events.on('clip-failed', () => this.#showClip()),
+      events.on('clip-emptied', () => this.#showClip()),
       events.on('region', () => this.#showRegion()),
     ];
     this.updateWaveformSelectionLabel();
@@ -285,6 +289,7 @@ export class WaveformEditor {
     this.dragMode = edge === 'start' ? 'resizeStart' : edge === 'end' ? 'resizeEnd' : 'create';
     this.dragStartX = x;
     this.dragEndX = x;
+    this.#moved = false;
     this.drawWaveform();
     return true;
   }
@@ -308,9 +313,13 @@ export class WaveformEditor {
   /**
    * One step of a drag, with `x` anywhere in the window: the selection follows it, or the
    * grabbed edge moves to its time within the view, keeping the region at least 0.01 s long.
+   * Nothing moves before the pointer leaves the press's column, so an edge grabbed a few pixels
+   * off does not jump to the pointer on a plain click.
    * @param {number} x
    */
   dragTo(x) {
+    this.#moved ||= x !== this.dragStartX;
+    if (!this.#moved) return;
     const clip = this.#clip();
     const view = this.getWaveformView();
     const width = this.canvas.clientWidth;
@@ -332,8 +341,8 @@ export class WaveformEditor {
   }
 
   /**
-   * The release that ends a drag, wherever it happens, counting as the drag's last step; a
-   * playing slot restarts on the new region.
+   * The release that ends a drag, wherever it happens, counting as the drag's last step once
+   * the pointer has moved; a playing slot restarts on the new region.
    * @param {number} x
    */
   endDrag(x) {
