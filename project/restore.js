@@ -14,6 +14,15 @@ import { settingsOfRecord } from './record-settings.js';
  * @typedef {{record: Record<string, any>, id: number, creates: boolean, path: string | null}} PlannedRecord
  */
 
+/**
+ * A restore that fails, in a record or around them, is logged and shown alike.
+ * @param {unknown} error
+ */
+function reportFailedRestore(error) {
+  console.error('Failed to restore project data', error);
+  alert(`Error restoring project: ${errorText(error)}`);
+}
+
 /** @param {unknown} value */
 function finiteOrNull(value) {
   return typeof value === 'number' && Number.isFinite(value) ? value : null;
@@ -56,14 +65,17 @@ export class ProjectRestorer {
   /**
    * Applies a project text to the board; fulfilled when done, never rejected. Two restores never
    * mix their records: one asked for while another runs starts once the running one has finished
-   * the record it is applying and stopped, and one overtaken before it began does nothing.
+   * the record it is applying and stopped, and one overtaken before it began does nothing. A
+   * restore that breaks outside its records is reported too, and the next one still runs.
    * @param {string} text
    */
   restoreProjectFromData(text) {
     const restore = {};
     this.#latest = restore;
     const isLatest = () => this.#latest === restore;
-    this.#running = this.#running.then(() => (isLatest() ? this.#restore(text, isLatest) : undefined));
+    this.#running = this.#running
+      .then(() => (isLatest() ? this.#restore(text, isLatest) : undefined))
+      .catch(reportFailedRestore);
     return this.#running;
   }
 
@@ -83,8 +95,7 @@ export class ProjectRestorer {
       board.removeAddSlotButton();
       await this.#applyRecords(records, isLatest);
     } catch (error) {
-      console.error('Failed to restore project data', error);
-      alert(`Error restoring project: ${errorText(error)}`);
+      reportFailedRestore(error);
     }
     board.createAddSlotButton();
   }

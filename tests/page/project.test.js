@@ -460,6 +460,28 @@ describe('a restore that fails', () => {
   }
 });
 
+describe('a restore that breaks outside its records', () => {
+  test('is logged and alerted like a failed record, and the next load restores', async () => {
+    const { page, host, dialogs, console: lines } = await openProjectBoard(browser, hostWithClips(clips));
+    await page.evaluate(() => {
+      const { board } = window;
+      const build = board.createAddSlotButton;
+      board.createAddSlotButton = () => {
+        board.createAddSlotButton = build;
+        throw new Error('no room for the add-slot card');
+      };
+    });
+    await loadText(page, host, JSON.stringify([projectRecord(defaults, 0, { key: 'KeyA' })]));
+    assert.deepEqual(dialogs, ['Error restoring project: no room for the add-slot card']);
+    assert.ok(lines.some((line) => line.type === 'error' && line.text.startsWith('Failed to restore project data')));
+    await loadText(page, host, JSON.stringify([projectRecord(defaults, 1, { key: 'KeyB' })]));
+    const { slots, cells } = await boardState(page);
+    assert.deepEqual([slots[0].key, slots[1].key, cells], ['KeyA', 'KeyB', cellsOf(8)]);
+    assert.equal(dialogs.length, 1);
+    await page.close();
+  });
+});
+
 describe('saving and loading through the host', () => {
   test('a save the host cannot write is logged and alerted; a cancelled one says nothing', async () => {
     const { page, host, dialogs, console: lines } = await openProjectBoard(browser, hostWithClips({}, { save_project: () => null }));
