@@ -1,5 +1,6 @@
 // @ts-check
 // A slot's settings record: its defaults, and changes to it as plain partial records.
+import { SETTINGS_SCHEMA } from './settings-schema.js';
 
 /**
  * @typedef {{freq: number, q: number, enabled: boolean}} PassFilterSettings
@@ -23,34 +24,28 @@
  */
 
 /**
+ * Puts `value` at `path` inside `record`, making the records and lists on the way.
+ * @param {Record<string | number, any>} record
+ * @param {import('./settings-schema.js').SettingPath} path
+ * @param {unknown} value
+ */
+function setAt(record, path, value) {
+  const container = path.slice(0, -1).reduce((at, step, depth) => {
+    at[step] ??= typeof path[depth + 1] === 'number' ? [] : {};
+    return at[step];
+  }, record);
+  container[/** @type {string | number} */ (path[path.length - 1])] = value;
+}
+
+/**
  * A fresh settings record with every key at its default: the chain is neutral (unity gain,
  * equalizer and compressor out), so a new slot plays its clip unchanged.
  * @returns {SlotSettings}
  */
 export function defaultSettings() {
-  return {
-    loop: false,
-    volume: 1.0,
-    compressorEnabled: false,
-    eqEnabled: false,
-    fadeInEnabled: false,
-    fadeOutEnabled: false,
-    fadeInMs: 100,
-    fadeOutMs: 100,
-    waveformZoom: 1,
-    waveformZoomCenter: 0.5,
-    compressor: { threshold: -24, ratio: 4, attack: 0.003, release: 0.25, outGain: 0 },
-    eq: {
-      hp: { freq: 100, q: 0.7, enabled: false },
-      lp: { freq: 10000, q: 0.7, enabled: false },
-      bands: [
-        { freq: 200, q: 1, gain: 0, type: 'peaking' },
-        { freq: 800, q: 1, gain: 0, type: 'peaking' },
-        { freq: 2000, q: 1, gain: 0, type: 'peaking' },
-        { freq: 5000, q: 1, gain: 0, type: 'peaking' },
-      ],
-    },
-  };
+  const settings = {};
+  for (const { path, initial } of SETTINGS_SCHEMA) setAt(settings, path, initial);
+  return /** @type {SlotSettings} */ (settings);
 }
 
 /**

@@ -1,5 +1,6 @@
 // @ts-check
 // A slot's processing chain: which nodes the sound passes, and the settings' values in them.
+import { isChainNumber, isFilterType } from './settings-schema.js';
 
 /** @typedef {import('./sound-slot.js').SoundSlot} SoundSlot */
 
@@ -51,17 +52,18 @@ export function updateConnections(slot) {
 }
 
 /**
- * Sets one parameter. The engine refuses a value that is not a finite number, which would
- * abandon the remaining settings, so such a value is skipped and the parameter keeps its last one.
+ * Sets one parameter. The engine refuses a value that is not finite in single precision, which
+ * would abandon the remaining settings, so such a value is skipped and the parameter keeps its
+ * last one.
  * @param {AudioParam} param
  * @param {unknown} value
  * @param {string} name the settings key, for the warning
  */
 function setParam(param, value, name) {
-  if (typeof value === 'number' && Number.isFinite(value)) {
-    param.value = value;
+  if (isChainNumber(value)) {
+    param.value = /** @type {number} */ (value);
   } else {
-    console.warn(`Skipped setting ${name}, not a finite number:`, value);
+    console.warn(`Skipped setting ${name}, not a number the engine can hold:`, value);
   }
 }
 
@@ -76,14 +78,15 @@ function setFilter(filter, values, name) {
 }
 
 /**
- * Bands 1 and 4 may be shelves; bands 2 and 3 are peaking filters whatever their stored type says.
+ * Bands 1 and 4 take any type the filter accepts; bands 2 and 3 are peaking filters whatever
+ * their stored type says, and so is a band whose type the filter cannot take.
  * @param {number} index
- * @param {string | undefined} storedType
+ * @param {unknown} storedType
  * @returns {BiquadFilterType}
  */
 function bandType(index, storedType) {
-  const mayShelve = index === 0 || index === 3;
-  return mayShelve && storedType ? /** @type {BiquadFilterType} */ (storedType) : 'peaking';
+  const takesType = index === 0 || index === 3;
+  return takesType && isFilterType(storedType) ? /** @type {BiquadFilterType} */ (storedType) : 'peaking';
 }
 
 /**

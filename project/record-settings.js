@@ -1,17 +1,9 @@
 // @ts-check
 // A project record's settings, checked and completed before they reach a slot.
+import { SETTINGS_SCHEMA, isFiniteNumber } from '../engine/settings-schema.js';
 
 /** @typedef {import('../engine/settings.js').SlotSettings} SlotSettings */
-
-const BAND_TYPES = ['peaking', 'lowshelf', 'highshelf'];
-
-/** The values the signal chain cannot do without, as paths into the settings record. */
-const CHAIN_VALUES = [
-  ['volume'],
-  ...['threshold', 'ratio', 'attack', 'release', 'outGain'].map((name) => ['compressor', name]),
-  ...['hp', 'lp'].flatMap((filter) => ['freq', 'q'].map((name) => ['eq', filter, name])),
-  ...[0, 1, 2, 3].flatMap((band) => ['freq', 'q', 'gain'].map((name) => ['eq', 'bands', band, name])),
-];
+/** @typedef {import('../engine/settings-schema.js').SettingRule} SettingRule */
 
 /** @param {(string | number)[]} path */
 function memberName(path) {
@@ -23,66 +15,64 @@ function isRecord(value) {
   return typeof value === 'object' && value !== null;
 }
 
-/** @param {unknown} value */
-function isFiniteNumber(value) {
-  return typeof value === 'number' && Number.isFinite(value);
+/**
+ * The record holding the member at `path`, or an error naming the first record on the way
+ * that is not there.
+ * @param {Record<string | number, unknown>} settings
+ * @param {(string | number)[]} path
+ */
+function containerOf(settings, path) {
+  /** @type {unknown} */
+  let container = settings;
+  for (const [depth, step] of path.slice(0, -1).entries()) {
+    container = /** @type {Record<string | number, unknown>} */ (container)[step];
+    if (!isRecord(container)) throw new Error(`${memberName(path.slice(0, depth + 1))} is missing`);
+  }
+  return /** @type {Record<string | number, unknown>} */ (container);
 }
 
 /**
- * Throws, naming the member, unless every value the chain needs is a finite number inside
+ * Throws, naming the member, unless every value the chain needs is a number it can hold inside
  * records that are there.
- * @param {unknown} settings
+ * @param {Record<string | number, unknown>} settings
  */
 function checkChainValues(settings) {
-  if (!isRecord(settings) || Array.isArray(settings)) throw new Error('settings is missing');
-  for (const path of CHAIN_VALUES) {
-    /** @type {unknown} */
-    let value = settings;
-    for (const [depth, step] of path.entries()) {
-      if (!isRecord(value)) throw new Error(`${memberName(path.slice(0, depth))} is missing`);
-      value = /** @type {Record<string | number, unknown>} */ (value)[step];
-    }
+  for (const { path, kind, accepts } of SETTINGS_SCHEMA) {
+    if (kind !== 'chain') continue;
+    const value = containerOf(settings, path)[/** @type {string | number} */ (path[path.length - 1])];
     if (value === undefined) throw new Error(`${memberName(path)} is missing`);
     if (!isFiniteNumber(value)) throw new Error(`${memberName(path)} is not a number`);
+    if (!accepts(value)) throw new Error(`${memberName(path)} is out of range`);
   }
   if (!Array.isArray(/** @type {any} */ (settings).eq.bands)) throw new Error('settings.eq.bands is not a list');
 }
 
 /**
- * Gives `record[key]` the value `fill` unless `isValid` accepts what it holds; a member that
- * is added comes after the others.
- * @param {Record<string, unknown>} record
- * @param {string} key
- * @param {(value: unknown) => boolean} isValid
- * @param {unknown} fill
+ * Adds a member the record lacks, after the others; a switch or band type the record holds
+ * stays as it is, read by the engine as far as it can use it, and a fade length or view that
+ * is of no use gives way to its default.
+ * @param {Record<string | number, unknown>} settings
+ * @param {SettingRule} rule
  */
-function fillUnless(record, key, isValid, fill) {
-  if (!isValid(record[key])) record[key] = fill;
+function completeMember(settings, { path, initial, kind, accepts }) {
+  const container = containerOf(settings, path);
+  const key = /** @type {string | number} */ (path[path.length - 1]);
+  const value = container[key];
+  if (value === undefined || (kind === 'defaulted' && !accepts(value))) container[key] = initial;
 }
-
-/** @param {unknown} value */
-const isBoolean = (value) => typeof value === 'boolean';
 
 /**
  * The record's settings as the slot will hold them, or an error naming the member that the
- * chain needs and the record lacks. Nothing is merged from the defaults: fades off at 100 ms
- * and zoom 1 around the middle for files older than them, switches that are not booleans off,
- * band types that are not known peaking. The record is completed in place, so its own member
- * order and its unknown members stay.
+ * chain needs and the record lacks. Nothing is merged from the defaults but the members a file
+ * older than them lacks, and fade lengths and views it cannot use. The record is completed in
+ * place, so its own member order, its own values and its unknown members stay.
  * @param {unknown} settings
  * @returns {SlotSettings}
  */
 export function settingsOfRecord(settings) {
-  checkChainValues(settings);
-  const record = /** @type {Record<string, any>} */ (settings);
-  fillUnless(record, 'fadeInEnabled', isBoolean, false);
-  fillUnless(record, 'fadeOutEnabled', isBoolean, false);
-  fillUnless(record, 'fadeInMs', isFiniteNumber, 100);
-  fillUnless(record, 'fadeOutMs', isFiniteNumber, 100);
-  fillUnless(record, 'waveformZoom', (value) => isFiniteNumber(value) && /** @type {number} */ (value) >= 1, 1);
-  fillUnless(record, 'waveformZoomCenter', isFiniteNumber, 0.5);
-  for (const key of ['loop', 'compressorEnabled', 'eqEnabled']) fillUnless(record, key, isBoolean, false);
-  for (const filter of [record.eq.hp, record.eq.lp]) fillUnless(filter, 'enabled', isBoolean, false);
-  for (const band of record.eq.bands.slice(0, 4)) fillUnless(band, 'type', (type) => BAND_TYPES.includes(/** @type {string} */ (type)), 'peaking');
+  if (!isRecord(settings) || Array.isArray(settings)) throw new Error('settings is missing');
+  const record = /** @type {Record<string | number, unknown>} */ (settings);
+  checkChainValues(record);
+  for (const rule of SETTINGS_SCHEMA) completeMember(record, rule);
   return /** @type {SlotSettings} */ (record);
 }

@@ -83,13 +83,15 @@ async function restoreDamagedTexts(base, count) {
     for (const slot of window.board.slots) {
       for (const [path, type] of requiredPaths) {
         const value = path.reduce((at, key) => at?.[key], slot.settings);
-        const fits = type === 'number' ? Number.isFinite(value) : typeof value === type;
+        // A switch or band type stays as the file stores it, so it only has to be there.
+        const keptAsStored = type === 'boolean' || path.at(-1) === 'type';
+        const fits = keptAsStored ? value !== undefined : type === 'number' ? Number.isFinite(value) : typeof value === type;
         if (!fits) return `text ${n}: slot ${slot.id} holds ${path.join('.')} = ${JSON.stringify(value)}`;
       }
       const shown = (id) => document.getElementById(`${id}-${slot.id}`);
       const slider = Math.min(Math.max(slot.settings.volume, 0), 1);
       if (Number(shown('slot-vol').value) !== slider || shown('slot-vol-val').textContent !== volumeLabel(slot.settings.volume)) return `text ${n}: card ${slot.id} shows another volume`;
-      if (shown('slot-comp-toggle').checked !== slot.settings.compressorEnabled) return `text ${n}: card ${slot.id} shows another compressor switch`;
+      if (shown('slot-comp-toggle').checked !== Boolean(slot.settings.compressorEnabled)) return `text ${n}: card ${slot.id} shows another compressor switch`;
       if (shown('slot-key').textContent !== keyBadgeText(slot.key, false)) return `text ${n}: card ${slot.id} shows another key`;
       if (shown('slot-card').classList.contains('minimized') !== slot.isMinimized) return `text ${n}: card ${slot.id} shows another form`;
       if (shown('slot-name').textContent !== slot.fileName) return `text ${n}: card ${slot.id} shows another name`;

@@ -358,6 +358,28 @@ describe('restoring a project', () => {
       },
     },
     {
+      name: 'switches and band types are kept as stored and saved back unchanged; switches act by their truth, bands 1 and 4 take any filter type',
+      records: () => {
+        const record = projectRecord(defaults, 0, { settings: { loop: 'yes', compressorEnabled: 1, eqEnabled: 'on', fadeInEnabled: null } });
+        record.settings.eq.hp.enabled = 1;
+        ['lowpass', 'lowpass', 'sideways', 7].forEach((type, band) => { record.settings.eq.bands[band].type = type; });
+        return [record];
+      },
+      check: async ({ slots }, { page, host }) => {
+        const [stored] = JSON.parse(await page.evaluate(() => window.restoredText));
+        assert.deepEqual(slots[0].settings, stored.settings);
+        assert.equal(slots[0].card.compressor, true);
+        const engine = await page.evaluate(() => {
+          const slot = window.board.slots[0];
+          return { types: slot.eqNodes.bands.map((band) => band.type), reduction: slot.getReduction() === slot.compressorNode.reduction };
+        });
+        assert.deepEqual(engine, { types: ['lowpass', 'peaking', 'peaking', 'peaking'], reduction: true });
+        host.handlers.save_project = () => null;
+        const [saved] = JSON.parse(await savedText(page, host));
+        assert.deepEqual(saved, stored);
+      },
+    },
+    {
       name: 'an empty list stops every slot and changes nothing else',
       before: (page) => page.evaluate(async () => {
         await window.board.slots[4].loadFile('/home/me/clips/bell.wav');
@@ -375,7 +397,9 @@ describe('restoring a project', () => {
     test(name, async () => {
       const opened = await openProjectBoard(browser, hostWithClips(clips), count);
       await prepare?.(opened.page);
-      await loadText(opened.page, opened.host, JSON.stringify(records(), null, 2));
+      const text = JSON.stringify(records(), null, 2);
+      await opened.page.evaluate((restored) => { window.restoredText = restored; }, text);
+      await loadText(opened.page, opened.host, text);
       await check(await boardState(opened.page), opened);
       await opened.page.close();
     });
@@ -435,6 +459,20 @@ describe('a restore that fails', () => {
       alert: /^Error restoring project: record with id 1: settings\.compressor\.attack is not a number$/,
       keys: ['KeyA', null, null],
     },
+    ...[
+      { member: 'eq.bands[0].freq', value: 1e39, damage: (settings) => { settings.eq.bands[0].freq = 1e39; } },
+      { member: 'volume', value: -1e39, damage: (settings) => { settings.volume = -1e39; } },
+      { member: 'compressor.outGain', value: 800, damage: (settings) => { settings.compressor.outGain = 800; } },
+    ].map(({ member, value, damage }) => ({
+      name: `a record whose ${member} is ${value}, finite but beyond what the audio engine holds`,
+      text: () => {
+        const broken = projectRecord(defaults, 1, { key: 'KeyB' });
+        damage(broken.settings);
+        return JSON.stringify([projectRecord(defaults, 0, { key: 'KeyA' }), broken, projectRecord(defaults, 2, { key: 'KeyC' })]);
+      },
+      alert: new RegExp(`^Error restoring project: record with id 1: settings\\.${member.replace(/[.[\]]/g, '\\$&')} is out of range$`),
+      keys: ['KeyA', null, null],
+    })),
     {
       name: 'a record for a new slot without settings',
       text: () => JSON.stringify([projectRecord(defaults, 0, { key: 'KeyA' }), { id: 8, key: 'KeyB' }]),

@@ -168,6 +168,45 @@ describe('settings into nodes', () => {
     ]);
   });
 
+  test('bands 1 and 4 take any type the filter accepts; a type it cannot take, and any type on bands 2 and 3, sound peaking', async () => {
+    const types = await page.evaluate(async () => {
+      const { SoundSlot } = await import('/engine/sound-slot.js');
+      const slot = new SoundSlot(0, new OfflineAudioContext(1, 128, 8000));
+      const stored = [['lowpass', 'lowpass', 'notch', 'bandpass'], ['lowshelf', 'highshelf', 'highshelf', 'sideways'], [7, null, null, 'lowshelf']];
+      return stored.map((bandTypes) => {
+        slot.settings.eq.bands.forEach((band, i) => { band.type = bandTypes[i]; });
+        slot.applySettings();
+        return slot.eqNodes.bands.map((band) => band.type);
+      });
+    });
+    assert.deepEqual(types, [
+      ['lowpass', 'peaking', 'peaking', 'bandpass'],
+      ['lowshelf', 'peaking', 'peaking', 'peaking'],
+      ['peaking', 'peaking', 'peaking', 'lowshelf'],
+    ]);
+  });
+
+  test('a finite value beyond single precision is skipped with a warning, and the rest still apply and are announced', async () => {
+    consoleLines.length = 0;
+    const seen = await page.evaluate(async () => {
+      const { SoundSlot } = await import('/engine/sound-slot.js');
+      const slot = new SoundSlot(0, new OfflineAudioContext(1, 128, 48000));
+      let announced = 0;
+      slot.events.on('settings', () => { announced += 1; });
+      slot.updateSettings({ volume: 1e39, compressor: { outGain: 800 }, eq: { bands: [{ freq: -1e39 }, null, null, { gain: 3 }] } });
+      return {
+        volume: slot.volumeNode.gain.value,
+        outGain: slot.outGainNode.gain.value,
+        band1: slot.eqNodes.bands[0].frequency.value,
+        band4: slot.eqNodes.bands[3].gain.value,
+        announced,
+      };
+    });
+    assert.deepEqual(seen, { volume: 1, outGain: 1, band1: 200, band4: 3, announced: 1 });
+    const warnings = consoleLines.filter((line) => line.type === 'warn').map((line) => line.text);
+    assert.deepEqual(warnings.map((line) => ['compressor.outGain', 'volume', 'eq.bands[0].freq'].find((key) => line.includes(key))), ['compressor.outGain', 'volume', 'eq.bands[0].freq']);
+  });
+
   test('a value that is not a finite number is skipped with a warning and the rest still apply', async () => {
     consoleLines.length = 0;
     const values = await page.evaluate(async () => {
