@@ -50,6 +50,12 @@ describe('showing a slot', () => {
       shown: { threshold: ['-100', '-120 dB'], ratio: ['4', '4'], attack: ['0.003', '0.003 s'], release: ['0.25', '0.25 s'], 'out-gain': ['20', '30 dB'] },
       enabled: false,
     },
+    {
+      name: 'values from a file far from the sliders\' steps: the labels in decimal form, never in exponent form',
+      settings: { compressor: { threshold: -1e21, attack: 1e-7 } },
+      shown: { threshold: ['-100', '-1000000000000000000000 dB'], ratio: ['4', '4'], attack: ['0', '0.0000001 s'], release: ['0.25', '0.25 s'], 'out-gain': ['0', '0 dB'] },
+      enabled: false,
+    },
   ];
   for (const { name, settings, shown, enabled } of cases) {
     test(name, async () => {

@@ -1,7 +1,9 @@
 // The readout texts are pure functions of a number, so they are checked straight from the module.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { formatDecibels, formatTime, keyBadgeText, meterPercent, roundToTenthAwayFromZero, volumeLabel } from '../../ui/board/format.js';
+import {
+  decimalText, formatDecibels, formatTime, keyBadgeText, meterPercent, roundToTenthAwayFromZero, volumeLabel,
+} from '../../ui/board/format.js';
 
 describe('formatTime', () => {
   const cases = [
@@ -83,5 +85,25 @@ describe('badge text', () => {
   ];
   for (const [key, recording, text] of cases) {
     test(`${key}${recording ? ' while recording' : ''} -> ${text}`, () => assert.equal(keyBadgeText(key, recording), text));
+  }
+});
+
+describe('decimalText writes the shortest decimal form that reads back, never exponent form', () => {
+  const cases = [
+    [-24, '-24'],
+    [4.5, '4.5'],
+    [0.003, '0.003'],
+    [1e-7, '0.0000001'],
+    [-2.5e-8, '-0.000000025'],
+    [1.23e-18, '0.00000000000000000123'],
+    [1e21, '1000000000000000000000'],
+    [-1.2345e25, '-12345000000000000000000000'],
+    [3.4028234663852886e38, '340282346638528860000000000000000000000'],
+  ];
+  for (const [value, text] of cases) {
+    test(`${value} -> ${text}`, () => {
+      assert.equal(decimalText(value), text);
+      assert.equal(Number(text), value);
+    });
   }
 });

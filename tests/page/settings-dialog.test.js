@@ -123,6 +123,15 @@ describe('the fields edit the slot at once', () => {
     await page.close();
   });
 
+  test('a fade length from a file shows in decimal form, never in exponent form', async () => {
+    const { page } = await openBoard();
+    await page.evaluate(() => window.slots[0].updateSettings({ fadeInMs: 1e21 }));
+    await openFromGear(page, 0);
+    const fadeIn = (await fields(page)).fadeIn.slice(1);
+    assert.deepEqual(fadeIn, ['1000000000000000000000', '1000000000000000000000 ms']);
+    await page.close();
+  });
+
   test('key capture binds any key, alerts on a key another slot holds, and Clear unbinds', async () => {
     const { page, dialogs } = await openBoard();
     await page.evaluate(() => {

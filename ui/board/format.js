@@ -34,6 +34,23 @@ export function roundToTenthAwayFromZero(value) {
 }
 
 /**
+ * A number in the shortest decimal form that reads back to it, never in exponent form, however
+ * large or small a file made it: 0.0000001, not 1e-7.
+ * @param {number} value
+ */
+export function decimalText(value) {
+  const text = String(value);
+  const exponentForm = /^(-?)(\d)(?:\.(\d+))?e([+-]\d+)$/.exec(text);
+  if (!exponentForm) return text;
+  const [, sign, first, rest = '', exponent] = exponentForm;
+  const digits = first + rest;
+  const shift = Number(exponent);
+  // Exponent form is only used from 1e21 up, where every digit lies before the point.
+  if (shift > 0) return sign + digits.padEnd(shift + 1, '0');
+  return `${sign}0.${'0'.repeat(-shift - 1)}${digits}`;
+}
+
+/**
  * The fader's label: its linear gain in decibels, or "-inf dB" at silence.
  * @param {number} volume
  */

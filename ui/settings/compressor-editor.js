@@ -1,7 +1,7 @@
 // @ts-check
 // The dialog's compressor section: its switch and five sliders, the curve whose knee is dragged to
 // set the threshold, and the live gain-reduction readout.
-import { meterPercent, roundToTenthAwayFromZero } from '../board/format.js';
+import { decimalText, meterPercent, roundToTenthAwayFromZero } from '../board/format.js';
 import {
   compressionCurvePoints, compressorGridLevels, kneeHandle, kneeLabel, mapDbToX, mapDbToY, thresholdAt,
 } from './compressor-geometry.js';
@@ -111,8 +111,8 @@ export class CompressorEditor {
     const slider = this.root.querySelector(`#rng-${name}`);
     const label = this.root.querySelector(`#val-${name}`);
     const suffix = controls.find((control) => control.name === name)?.suffix ?? '';
-    if (slider instanceof HTMLInputElement) slider.value = String(value);
-    if (label) label.textContent = `${value}${suffix}`;
+    if (slider instanceof HTMLInputElement) slider.value = decimalText(value);
+    if (label) label.textContent = `${decimalText(value)}${suffix}`;
   }
 
   /**

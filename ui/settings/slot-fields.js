@@ -1,5 +1,6 @@
 // @ts-check
 // The dialog's own fields: the clip file, the key binding, looping and the two fades.
+import { decimalText } from '../board/format.js';
 import { alertIfKeyHeld } from '../board/keyboard.js';
 import { pickAudioFile } from '../pick-audio-file.js';
 
@@ -54,13 +55,13 @@ class FadeControls {
   fill(slot) {
     this.toggle.checked = Boolean(slot.settings[this.enabledKey]);
     const shown = shownMilliseconds(slot.settings[this.lengthKey]);
-    this.field.value = String(shown);
+    this.field.value = decimalText(shown);
     this.showLength(shown);
   }
 
   /** @param {number} milliseconds */
   showLength(milliseconds) {
-    this.label.textContent = `${milliseconds} ms`;
+    this.label.textContent = `${decimalText(milliseconds)} ms`;
   }
 
   /**
@@ -74,7 +75,7 @@ class FadeControls {
     if (length === undefined) return;
     const shown = shownMilliseconds(length);
     this.showLength(shown);
-    if (document.activeElement !== this.field) this.field.value = String(shown);
+    if (document.activeElement !== this.field) this.field.value = decimalText(shown);
   }
 
   /**
