@@ -91,6 +91,46 @@ describe('the band cards', () => {
     await page.close();
   });
 
+  test('an entry beyond what the audio engine holds leaves the record, and every later edit still reaches the engine', async () => {
+    const { page, console: lines } = await openEditorPage(browser);
+    await page.evaluate(() => {
+      window.slot = newSlot(0);
+      editors.eq.show(slot);
+      const field = document.getElementById('eq-b1-gain');
+      field.focus();
+      field.value = '1e39';
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await typeInto(page, '#eq-b3-q', '2.5');
+    assert.deepEqual([(await record(page)).bands[0].gain, (await record(page)).bands[2].q], [0, 2.5]);
+    assert.equal(await page.evaluate(() => slot.eqNodes.bands[2].Q.value), 2.5);
+    assert.equal(await page.$eval('#eq-b1-gain', (field) => field.value), '0', 'shown again once the focus left');
+    assert.deepEqual(lines.filter((line) => line.type === 'pageerror'), []);
+    await page.close();
+  });
+
+  test('a switch click and a type choice are each applied once', async () => {
+    const page = await sectionShowing({ eqEnabled: true });
+    await page.evaluate(() => {
+      window.applied = { settings: 0, rewires: 0 };
+      slot.events.on('settings', () => { applied.settings += 1; });
+      const rewire = slot.updateConnections.bind(slot);
+      slot.updateConnections = () => { applied.rewires += 1; rewire(); };
+    });
+    await page.click('#eq-toggle-hp');
+    await page.select('#eq-b1-type', 'lowshelf');
+    assert.deepEqual(await page.evaluate(() => applied), { settings: 2, rewires: 1 });
+    assert.deepEqual(await page.evaluate(() => [slot.settings.eq.hp.enabled, slot.eqNodes.bands[0].type]), [true, 'lowshelf']);
+    await page.close();
+  });
+
+  test('numbers from a file show in their shortest decimal form, never in exponent form', async () => {
+    const page = await sectionShowing({ eq: { hp: { freq: 1e21, q: 1e-7 }, bands: [{ gain: -2.5e-8 }] } });
+    assert.deepEqual((await cards(page))[0].fields, { freq: '1000000000000000000000', q: '0.0000001' });
+    assert.equal((await cards(page))[1].fields.gain, '-0.000000025');
+    await page.close();
+  });
+
   test('cards still change the record while the equalizer is off', async () => {
     const page = await sectionShowing();
     await page.click('#eq-toggle-hp');

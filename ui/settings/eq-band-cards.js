@@ -1,6 +1,8 @@
 // @ts-check
 // The equalizer's six band cards, built afresh from the record, and what an edit in one of them
 // changes. The cards hold no state of their own: each field names the filter and key it edits.
+import { acceptsSetting } from '../../engine/settings-schema.js';
+import { decimalText } from '../board/format.js';
 import { eqFilterOf, eqFilterPatch } from './eq-geometry.js';
 
 /** @typedef {import('../../engine/settings.js').SlotSettings['eq']} EqSettings */
@@ -76,11 +78,24 @@ function editedBy(element) {
 }
 
 /**
+ * Where the edited member lies in the settings record.
+ * @param {{target: EqTarget, key: string}} edit
+ */
+function settingPath({ target, key }) {
+  return target.type === 'band' ? ['eq', 'bands', target.index, key] : ['eq', target.type, key];
+}
+
+/**
  * @param {EqSettings} eq
  * @param {{target: EqTarget, key: string}} edit
  */
 function valueOf(eq, { target, key }) {
   return /** @type {Record<string, unknown>} */ (eqFilterOf(eq, target))[key];
+}
+
+/** @param {unknown} value */
+function fieldText(value) {
+  return typeof value === 'number' ? decimalText(value) : String(value);
 }
 
 /**
@@ -89,7 +104,7 @@ function valueOf(eq, { target, key }) {
  */
 function showValue(field, value) {
   if (field instanceof HTMLInputElement && field.type === 'checkbox') field.checked = Boolean(value);
-  else field.value = String(value);
+  else field.value = fieldText(value);
   if (field instanceof HTMLSelectElement && field.selectedIndex < 0) field.selectedIndex = 0;
 }
 
@@ -107,9 +122,25 @@ export function generateEqControls(container, eq) {
   }
 }
 
+/** @param {EventTarget | null} element */
+function isNumberField(element) {
+  return element instanceof HTMLInputElement && element.type === 'number';
+}
+
 /**
- * What an edit in a card changes, or null when it changes nothing: a number field whose entry is
- * not a number (an emptied one) leaves the record's number in place.
+ * The event an edit of `element` is applied on: a number field's every keystroke, a selector's
+ * or switch's change, which is also an input event and must not be applied twice.
+ * @param {EventTarget | null} element
+ * @returns {'input' | 'change'}
+ */
+export function editEventOf(element) {
+  return isNumberField(element) ? 'input' : 'change';
+}
+
+/**
+ * What an edit in a card changes, or null when it changes nothing: a number field whose entry the
+ * record does not take (an emptied one, or one beyond what the engine holds) leaves the record's
+ * number in place.
  * @param {EventTarget | null} element the edited field, selector or switch
  * @returns {SettingsPatch | null}
  */
@@ -120,20 +151,21 @@ export function cardEditPatch(element) {
   let value;
   if (field instanceof HTMLSelectElement) value = field.value;
   else if (field.type === 'checkbox') value = field.checked;
-  else if (Number.isNaN(field.valueAsNumber)) return null;
   else value = field.valueAsNumber;
+  if (!acceptsSetting(settingPath(edit), value)) return null;
   return eqFilterPatch(edit.target, { [edit.key]: value });
 }
 
 /**
- * A number field left without a number shows the record's number again.
+ * A number field left with an entry the record did not take shows the record's number again.
  * @param {EventTarget | null} element the field losing the focus
  * @param {EqSettings} eq
  */
-export function refillEmptiedField(element, eq) {
+export function refillRefusedField(element, eq) {
   const edit = editedBy(element);
-  if (!edit || !(element instanceof HTMLInputElement) || element.type !== 'number') return;
-  if (Number.isNaN(element.valueAsNumber)) {
-    element.value = String(valueOf(eq, edit));
+  if (!edit || !isNumberField(element)) return;
+  const field = /** @type {HTMLInputElement} */ (element);
+  if (!acceptsSetting(settingPath(edit), field.valueAsNumber)) {
+    field.value = fieldText(valueOf(eq, edit));
   }
 }

@@ -1,7 +1,7 @@
 // @ts-check
 // The dialog's equalizer section: its switch, the graph of the live spectrum and the filters'
 // combined response with a handle per filter to drag, and the six band cards.
-import { cardEditPatch, generateEqControls, refillEmptiedField } from './eq-band-cards.js';
+import { cardEditPatch, editEventOf, generateEqControls, refillRefusedField } from './eq-band-cards.js';
 import {
   eqDragPatch, eqGridFrequencies, eqGridLevels, eqHandles, mapEqDbToY, mapFreqToX, pickEqTarget, responseFrequencies, spectrumBins,
 } from './eq-geometry.js';
@@ -106,12 +106,13 @@ export class EqEditor {
   #wire() {
     const { signal } = this.#listening;
     this.toggle.addEventListener('change', () => this.#slot?.toggleEq(this.toggle.checked), { signal });
-    // Number fields on every keystroke; the selectors and switches report a change.
     for (const type of ['input', 'change']) {
-      this.container.addEventListener(type, (event) => this.#applyCardEdit(event.target), { signal });
+      this.container.addEventListener(type, (event) => {
+        if (editEventOf(event.target) === type) this.#applyCardEdit(event.target);
+      }, { signal });
     }
     this.container.addEventListener('focusout', (event) => {
-      if (this.#slot) refillEmptiedField(event.target, this.#slot.settings.eq);
+      if (this.#slot) refillRefusedField(event.target, this.#slot.settings.eq);
     }, { signal });
   }
 
