@@ -1,6 +1,6 @@
 // @ts-check
 // Restoring a project text onto the board: the records applied one after another in the file's
-// order, while the clips of the next records are already read and decoded.
+// order, while the clips of the next records are already decoded.
 import { ClipReadAhead } from './clip-read-ahead.js';
 import { errorText } from './error-text.js';
 import { settingsOfRecord } from './record-settings.js';
@@ -95,11 +95,15 @@ export class ProjectRestorer {
    */
   async #applyRecords(records, isLatest) {
     const plan = restorePlan(records, this.#board.slots.length);
-    const clips = new ClipReadAhead(plan.map((planned) => planned?.path ?? null), isLatest);
-    for (const [index, planned] of plan.entries()) {
-      if (!isLatest()) return;
-      const clip = clips.take(index);
-      if (planned) await this.#applyRecord(planned, clip);
+    const clips = new ClipReadAhead(plan.map((planned) => planned?.path ?? null));
+    try {
+      for (const [index, planned] of plan.entries()) {
+        if (!isLatest()) return;
+        const clip = clips.take(index);
+        if (planned) await this.#applyRecord(planned, clip);
+      }
+    } finally {
+      clips.abandon();
     }
   }
 
