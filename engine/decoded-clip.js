@@ -8,7 +8,7 @@ import { keepBlockSummary } from './block-summary.js';
  * channel after channel, then each channel's block minima and block maxima.
  * @typedef {{
  *   channels: number, frames: number, sampleRate: number, summaryBlock: number, summaryBlocks: number,
- *   read: (takeRange: (range: Uint8Array<ArrayBuffer>, byteOffset: number) => void) => Promise<void>,
+ *   read: (takeRange: (range: Uint8Array, byteOffset: number) => void) => Promise<void>,
  *   release: () => Promise<unknown>,
  * }} DecodedAnswer
  * @typedef {import('./block-summary.js').BlockSummary} BlockSummary
@@ -61,11 +61,11 @@ function placeRange(segments, values, first) {
 
 /**
  * The range's bytes as floats, without a copy when they are aligned for it.
- * @param {Uint8Array<ArrayBuffer>} range
+ * @param {Uint8Array} range
  */
 function floatsOf(range) {
   const bytes = range.byteOffset % 4 === 0 ? range : range.slice();
-  return new Float32Array(bytes.buffer, bytes.byteOffset, bytes.byteLength / 4);
+  return new Float32Array(/** @type {ArrayBuffer} */ (bytes.buffer), bytes.byteOffset, bytes.byteLength / 4);
 }
 
 /**
