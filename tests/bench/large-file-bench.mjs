@@ -123,34 +123,47 @@ function projectText(megabytes) {
   return `{"slots":[${Array(Math.ceil((megabytes * megabyte) / slot.length)).fill(slot).join(',')}]}`;
 }
 
+/**
+ * Waits for what the page put in `window.benchResult`, however long it takes: one protocol call
+ * awaiting a long load would time out.
+ */
+async function benchResult(page) {
+  await page.waitForFunction(() => window.benchResult !== undefined, { timeout: 0, polling: 200 });
+  return page.evaluate(() => window.benchResult);
+}
+
 /** Loads the clip into slot 0 as a user's load does; answers what came of it and how long it took. */
-function loadClip(page, clip) {
-  return page.evaluate(async (clipPath) => {
+async function loadClip(page, clip) {
+  await page.evaluate(async (clipPath) => {
     const { slots } = await import('/engine/slots.js');
     let alerted = '';
     window.alert = (message) => { alerted = message; };
+    window.benchResult = undefined;
     const started = performance.now();
-    await slots[0].loadFile(clipPath);
-    const loadMs = performance.now() - started;
-    return { loadMs, outcome: slots[0].buffer ? `loaded, ${Math.round(slots[0].buffer.duration)} s` : `failed: ${alerted}` };
+    slots[0].loadFile(clipPath).then(() => {
+      const loadMs = performance.now() - started;
+      window.benchResult = { loadMs, outcome: slots[0].buffer ? `loaded, ${Math.round(slots[0].buffer.duration)} s` : `failed: ${alerted}` };
+    });
   }, clip);
+  return benchResult(page);
 }
 
 /** The same bytes decoded by the web engine itself, fetched first; answers how long the decode took. */
 async function decodeInPage(page, url) {
   await page.evaluate(async (address) => { window.clipBytes = await (await fetch(address)).arrayBuffer(); }, url);
-  return page.evaluate(async () => {
+  await page.evaluate(async () => {
     const { audioCtx } = await import('/engine/audio-context.js');
+    window.benchResult = undefined;
     const started = performance.now();
-    try {
-      const decoded = await audioCtx.decodeAudioData(window.clipBytes);
-      return { loadMs: performance.now() - started, outcome: `decoded, ${Math.round(decoded.duration)} s` };
-    } catch (error) {
-      return { loadMs: performance.now() - started, outcome: `failed: ${error}` };
-    } finally {
+    audioCtx.decodeAudioData(window.clipBytes).then(
+      (decoded) => ({ loadMs: performance.now() - started, outcome: `decoded, ${Math.round(decoded.duration)} s` }),
+      (error) => ({ loadMs: performance.now() - started, outcome: `failed: ${error}` }),
+    ).then((result) => {
       window.clipBytes = null;
-    }
+      window.benchResult = result;
+    });
   });
+  return benchResult(page);
 }
 
 const folder = makeTempFolder('ondira-bench-');
@@ -172,7 +185,8 @@ try {
     await collectGarbage(app.page);
     const reference = await keyDelaysDuring(app, () => decodeInPage(app.page, `${served.url}/${name}`));
     printDelays(`  decodeAudioData of the same bytes (${reference.result.outcome} in ${ms(reference.result.loadMs, 0)})`, reference, idle);
-    console.log(`  load / decodeAudioData: ${(load.result.loadMs / reference.result.loadMs).toFixed(2)}`);
+    const bothDecoded = !load.result.outcome.startsWith('failed') && !reference.result.outcome.startsWith('failed');
+    console.log(`  load / decodeAudioData: ${bothDecoded ? (load.result.loadMs / reference.result.loadMs).toFixed(2) : 'none, one of them failed'}`);
     await collectGarbage(app.page);
   }
 
