@@ -81,9 +81,9 @@ test('a clip loaded with the Load button and bound to Q plays on Q and stops on 
 
 test('a ten-minute 24-bit stereo WAV at 48 kHz loaded with the Load button plays, and shows its whole length', async (t) => {
   const clip = path.join(tempFolder(t), 'bed.wav');
-  // The sine source peaks at 1/8; four times that is the other clips' half scale.
+  // The sine source peaks at -21 dBFS; raised by 15 dB it peaks where the other clips do.
   execFileSync('ffmpeg', [
-    '-v', 'error', '-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=48000:duration=600', '-ac', '2', '-af', 'volume=4', '-c:a', 'pcm_s24le', clip,
+    '-v', 'error', '-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=48000:duration=600', '-ac', '2', '-af', 'volume=15dB', '-c:a', 'pcm_s24le', clip,
   ]);
   const app = await startApp({ t });
 
