@@ -1,12 +1,20 @@
 // @ts-check
-// Clip loading: the host's quick duration first, then the whole file read and decoded.
+// Clip loading: the host's quick duration first, then the clip decoded by the host, off the
+// page's thread, and built on the page in slices.
+import { buildDecodedClip } from './decoded-clip.js';
+import { watchDecodeProgress } from './decode-progress.js';
 
-/** @typedef {import('./sound-slot.js').SoundSlot} SoundSlot */
+/**
+ * @typedef {import('./sound-slot.js').SoundSlot} SoundSlot
+ * @typedef {import('./decoded-clip.js').DecodedAnswer} DecodedAnswer
+ * @typedef {{seconds: number} | {error: unknown}} QuickDuration
+ * @typedef {{clip: FetchedClip | null, startedAt: number, underWay: boolean}} SlotLoad
+ */
 
 /**
  * The latest load asked for, per slot. Loads into one slot can overlap; only the latest may
  * change the slot once it has waited, so a slow earlier load never overwrites it.
- * @type {WeakMap<SoundSlot, object>}
+ * @type {WeakMap<SoundSlot, SlotLoad>}
  */
 const latestLoads = new WeakMap();
 
@@ -47,39 +55,127 @@ function showQuickDuration(slot, duration, isLatest) {
   if (isLatest()) slot.events.emit('clip-duration', duration.seconds);
 }
 
+/** The decode's share of a load's progress; moving the samples to the page makes the rest. */
+const DECODE_SHARE = 0.8;
+
+let loadsAsked = 0;
+
+/** An id for the host's decode, unique over the page's lives, so a new page never names an old decode. */
+function newLoadId() {
+  loadsAsked += 1;
+  return `${performance.timeOrigin}-${loadsAsked}`;
+}
+
 /**
- * The decoder takes over the bytes' memory, and must get exactly the file's bytes.
- * @param {Uint8Array<ArrayBuffer>} bytes
+ * The host drops what the page did not fetch of a decoded clip.
+ * @param {DecodedAnswer} decoded
  */
-function ownBuffer(bytes) {
-  const { buffer, byteOffset, byteLength } = bytes;
-  return byteOffset === 0 && byteLength === buffer.byteLength ? buffer : buffer.slice(byteOffset, byteOffset + byteLength);
+function release(decoded) {
+  decoded.release().catch((error) => console.warn('Could not release a decoded clip:', error));
 }
 
 /**
  * A clip on its way, apart from any slot: the quick duration as the host answers it, then the
- * decoded buffer (null when nobody wanted it any more). It logs nothing and announces nothing;
- * putting it into a slot does, so a clip read ahead reports exactly as one read on the spot.
- * @typedef {{seconds: number} | {error: unknown}} QuickDuration
- * @typedef {{duration: Promise<QuickDuration>, buffer: Promise<AudioBuffer | null>}} FetchedClip
+ * clip decoded by the host and built on the page (null when it was abandoned first). It logs
+ * nothing and announces nothing; putting it into a slot does, so a clip read ahead reports
+ * exactly as one read on the spot. Abandoned, it stops the host's decode or has the host drop
+ * the samples not yet fetched, so their memory goes back at once.
  */
+export class FetchedClip {
+  #loadId = newLoadId();
+  #abandoned = false;
+  #decoding = false;
+  /** The host's samples while they are fetched. @type {DecodedAnswer | null} */
+  #fetching = null;
+  #decoded = 0;
+  #transferred = 0;
+
+  /**
+   * Asks the host for the quick duration, then for the decoded clip.
+   * @param {string} path
+   * @param {BaseAudioContext} context the clip is decoded at its sample rate
+   */
+  constructor(path, context) {
+    /** @type {Promise<QuickDuration>} */
+    this.duration = host.invoke('get_audio_duration', { path }).then((seconds) => ({ seconds }), (error) => ({ error }));
+    /** @type {Promise<AudioBuffer | null>} */
+    this.buffer = this.duration.then(() => this.#decode(path, context.sampleRate));
+    // A clip read ahead may never be put into a slot; its failure is reported only where it is.
+    this.buffer.catch(() => {});
+  }
+
+  /** How far the load has come, from 0 to 1. */
+  get fraction() {
+    return DECODE_SHARE * this.#decoded + (1 - DECODE_SHARE) * this.#transferred;
+  }
+
+  /**
+   * @param {string} path
+   * @param {number} sampleRate
+   */
+  async #decode(path, sampleRate) {
+    if (this.#abandoned) return null;
+    const decoded = await this.#decodeInHost(path, sampleRate);
+    if (!decoded) return null;
+    this.#fetching = decoded;
+    try {
+      return await buildDecodedClip(decoded, {
+        isAbandoned: () => this.#abandoned,
+        onTransferred: (fraction) => { this.#transferred = fraction; },
+      });
+    } catch (error) {
+      if (this.#abandoned) return null;
+      release(decoded);
+      throw error;
+    } finally {
+      this.#fetching = null;
+    }
+  }
+
+  /**
+   * The host's answer, null when the clip was abandoned meanwhile; an answer that came anyway is
+   * released.
+   * @param {string} path
+   * @param {number} sampleRate
+   * @returns {Promise<DecodedAnswer | null>}
+   */
+  async #decodeInHost(path, sampleRate) {
+    const stopWatching = watchDecodeProgress(this.#loadId, (fraction) => { this.#decoded = fraction; });
+    this.#decoding = true;
+    try {
+      /** @type {DecodedAnswer} */
+      const decoded = await host.invoke('decode_audio_file', { path, sampleRate, loadId: this.#loadId });
+      this.#decoded = 1;
+      if (!this.#abandoned) return decoded;
+      release(decoded);
+      return null;
+    } catch (error) {
+      if (this.#abandoned) return null;
+      throw error;
+    } finally {
+      this.#decoding = false;
+      stopWatching();
+    }
+  }
+
+  /** Nobody wants the clip any more: the host stops decoding it or drops its samples. */
+  abandon() {
+    if (this.#abandoned) return;
+    this.#abandoned = true;
+    if (this.#decoding) {
+      host.invoke('cancel_audio_decode', { loadId: this.#loadId }).catch((error) => console.warn('Could not cancel a decode:', error));
+    }
+    if (this.#fetching) release(this.#fetching);
+  }
+}
 
 /**
- * Asks the host for the quick duration, then for the whole file, then decodes it, unless
- * `isWanted` says by then that the clip will not be used.
+ * Starts fetching the clip at `path`, decoded at the context's sample rate.
  * @param {string} path
  * @param {BaseAudioContext} context
- * @param {() => boolean} isWanted
- * @returns {FetchedClip}
  */
-export function fetchClip(path, context, isWanted = () => true) {
-  const duration = host.invoke('get_audio_duration', { path }).then((seconds) => ({ seconds }), (error) => ({ error }));
-  const buffer = duration
-    .then(() => host.invoke('read_audio_file', { path }))
-    .then((bytes) => (isWanted() ? context.decodeAudioData(ownBuffer(bytes)) : null));
-  // A clip read ahead may never be put into a slot; its failure is reported only where it is.
-  buffer.catch(() => {});
-  return { duration, buffer };
+export function fetchClip(path, context) {
+  return new FetchedClip(path, context);
 }
 
 /**
@@ -95,6 +191,17 @@ function dropClip(slot, error) {
 }
 
 /**
+ * Makes `load` the slot's latest; the load it replaces is abandoned, so the host's work on it
+ * stops and its memory goes back.
+ * @param {SoundSlot} slot
+ * @param {SlotLoad} load
+ */
+function replaceLatestLoad(slot, load) {
+  latestLoads.get(slot)?.clip?.abandon();
+  latestLoads.set(slot, load);
+}
+
+/**
  * Puts the clip at `path` into the slot: stops it, names the file at once, announces the quick
  * duration, then the decoded clip. The clip is fetched now unless it comes already on its way.
  * A failure is logged and announced, never passed to the caller.
@@ -103,13 +210,15 @@ function dropClip(slot, error) {
  * @param {FetchedClip} [fetched] the clip at `path`, fetched ahead
  */
 export async function loadFile(slot, path, fetched) {
-  const load = {};
-  latestLoads.set(slot, load);
+  /** @type {SlotLoad} */
+  const load = { clip: fetched ?? null, startedAt: performance.now(), underWay: true };
+  replaceLatestLoad(slot, load);
   const isLatest = () => latestLoads.get(slot) === load;
   try {
     slot.stop();
     startLoading(slot, path);
-    const clip = fetched ?? fetchClip(path, slot.context, isLatest);
+    const clip = fetched ?? fetchClip(path, slot.context);
+    load.clip = clip;
     showQuickDuration(slot, await clip.duration, isLatest);
     const buffer = await clip.buffer;
     if (!isLatest() || !buffer) return;
@@ -118,7 +227,21 @@ export async function loadFile(slot, path, fetched) {
   } catch (error) {
     console.error('Failed to load file:', error);
     if (isLatest()) dropClip(slot, error);
+  } finally {
+    load.underWay = false;
   }
+}
+
+/**
+ * The slot's load under way: when it began, on the page's clock, and how far it has come, from
+ * 0 to 1; null when no load is under way. Views read it once a frame.
+ * @param {SoundSlot} slot
+ * @returns {{startedAt: number, fraction: number} | null}
+ */
+export function loadUnderWay(slot) {
+  const load = latestLoads.get(slot);
+  if (!load?.underWay) return null;
+  return { startedAt: load.startedAt, fraction: load.clip?.fraction ?? 0 };
 }
 
 /**
@@ -126,7 +249,7 @@ export async function loadFile(slot, path, fetched) {
  * @param {SoundSlot} slot
  */
 export function unloadClip(slot) {
-  latestLoads.set(slot, {});
+  replaceLatestLoad(slot, { clip: null, startedAt: performance.now(), underWay: false });
   slot.stop();
   slot.filePath = null;
   slot.fileName = 'Empty';

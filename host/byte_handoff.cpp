@@ -3,16 +3,28 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 const QString handoffFolder = QStringLiteral("/handoff/");
 
 }  // namespace
 
+ByteHandoff::ByteHandoff(std::function<void()> answerDropped) : m_answerDropped(std::move(answerDropped)) {}
+
 QString ByteHandoff::put(QByteArray bytes)
 {
+    return putBlocks(QList<QByteArray>{std::move(bytes)});
+}
+
+QString ByteHandoff::putBlocks(QList<QByteArray> blocks)
+{
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_waiting.insert(token, std::move(bytes));
+    qint64 size = 0;
+    for (const QByteArray &block : blocks)
+        size += block.size();
+    m_waiting.insert(token, {std::move(blocks), 0, size});
     return handoffFolder + token;
 }
 
@@ -22,19 +34,49 @@ std::optional<QByteArray> ByteHandoff::take(const QString &urlPath)
     const QRegularExpressionMatch match = rangePath.match(urlPath);
     if (!match.hasMatch())
         return std::nullopt;
-    const QString token = match.captured(1);
     const qint64 start = match.captured(2).toLongLong();
     const qint64 end = match.captured(3).toLongLong();
-    const auto waiting = m_waiting.constFind(token);
-    if (waiting == m_waiting.constEnd() || start > end || end > waiting->size())
+    const auto found = m_waiting.find(match.captured(1));
+    if (found == m_waiting.end() || start > end || start < found->heldFrom || end > found->size)
         return std::nullopt;
-    QByteArray range = waiting->sliced(start, end - start);
-    if (end == waiting->size())
-        m_waiting.erase(waiting);
+    Waiting &waiting = *found;
+    QByteArray range;
+    range.reserve(end - start);
+    qint64 blockStart = waiting.heldFrom;
+    for (const QByteArray &block : std::as_const(waiting.blocks)) {
+        const qint64 blockEnd = blockStart + block.size();
+        const qint64 from = std::max(start, blockStart);
+        const qint64 to = std::min(end, blockEnd);
+        if (from < to)
+            range.append(block.constData() + (from - blockStart), to - from);
+        if (blockEnd >= end)
+            break;
+        blockStart = blockEnd;
+    }
+    if (end == waiting.size) {
+        m_waiting.erase(found);
+        if (m_answerDropped)
+            m_answerDropped();
+        return range;
+    }
+    while (!waiting.blocks.isEmpty() && waiting.heldFrom + waiting.blocks.first().size() <= end)
+        waiting.heldFrom += waiting.blocks.takeFirst().size();
     return range;
+}
+
+void ByteHandoff::release(const QString &urlPath)
+{
+    if (!urlPath.startsWith(handoffFolder) || !m_waiting.remove(urlPath.mid(handoffFolder.size())))
+        return;
+    if (m_answerDropped)
+        m_answerDropped();
 }
 
 void ByteHandoff::clear()
 {
+    if (m_waiting.isEmpty())
+        return;
     m_waiting.clear();
+    if (m_answerDropped)
+        m_answerDropped();
 }

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Bytes that a command answered, waiting for the page to fetch them from the application's own
@@ -13,15 +15,32 @@
 class ByteHandoff
 {
 public:
+    // `answerDropped` runs whenever a whole answer has been let go, so its memory can be given back.
+    explicit ByteHandoff(std::function<void()> answerDropped = {});
+
     // Keeps the bytes and gives the URL path their ranges are fetched under: "/handoff/<token>".
     QString put(QByteArray bytes);
+    // The same for bytes held in blocks, one after the other; each block is freed as soon as the
+    // page has taken a range up to its end.
+    QString putBlocks(QList<QByteArray> blocks);
     // The range `start` to `end` (exclusive) of the bytes waiting at "/handoff/<token>/<start>-<end>";
-    // nothing for an unknown token or a range outside them. The bytes are dropped once a range
-    // up to their end has been taken, so each answer is handed over once.
+    // nothing for an unknown token, a range outside them or one already handed over. The bytes are
+    // dropped once a range up to their end has been taken, so each answer is handed over once.
     std::optional<QByteArray> take(const QString &urlPath);
+    // Drops what is left of the answer at "/handoff/<token>": the page does not want it.
+    void release(const QString &urlPath);
     // Drops what a page that has gone away never fetched.
     void clear();
 
 private:
-    QHash<QString, QByteArray> m_waiting;
+    struct Waiting
+    {
+        QList<QByteArray> blocks;
+        // Where the first block still held starts, within the whole answer.
+        qint64 heldFrom = 0;
+        qint64 size = 0;
+    };
+
+    QHash<QString, Waiting> m_waiting;
+    std::function<void()> m_answerDropped;
 };

@@ -73,8 +73,26 @@ void HostBridge::deliver(int callId, const CommandResult &result)
         emit answeredBytes(callId, AppScheme::pageUrl(m_handoff.put(result.bytes)).toString(), double(result.bytes.size()));
     else if (result.isText)
         emit answeredText(callId, AppScheme::pageUrl(m_handoff.put(result.bytes)).toString(), double(result.bytes.size()));
+    else if (result.isAudio)
+        deliverAudio(callId, result);
     else
         emit answered(callId, result.value.toVariant());
+}
+
+void HostBridge::deliverAudio(int callId, const CommandResult &result)
+{
+    qint64 size = 0;
+    for (const QByteArray &block : result.blocks)
+        size += block.size();
+    // The blocks are shared, not copied: the handoff ends up holding the only reference.
+    const QString path = m_handoff.putBlocks(result.blocks);
+    emit answeredAudio(callId, AppScheme::pageUrl(path).toString(), double(size), result.value.toVariant());
+}
+
+bool HostBridge::releaseAnswer(const QString &url)
+{
+    m_handoff.release(QUrl(url).path());
+    return true;
 }
 
 void HostBridge::sendEvent(const QString &name, const QJsonValue &payload)

@@ -22,6 +22,9 @@ public:
     Q_INVOKABLE void addArgumentPiece(int callId, const QString &piece);
     // The call, with the last (often the only) piece of its arguments' JSON text.
     Q_INVOKABLE void call(int callId, const QString &command, const QString &lastArgumentPiece);
+    // Drops what is left of an answer waiting at `url`, which the page no longer wants; answers
+    // true, so the page knows when it is done.
+    Q_INVOKABLE bool releaseAnswer(const QString &url);
 
     void sendEvent(const QString &name, const QJsonValue &payload = QJsonValue::Null);
     // Drops the pieces of calls that a page that has gone away never finished.
@@ -33,12 +36,16 @@ signals:
     void answeredBytes(int callId, const QString &url, double size);
     // Text waits in the handoff as `size` bytes of UTF-8; the page fetches and decodes it the same way.
     void answeredText(int callId, const QString &url, double size);
+    // Decoded audio waits in the handoff as `size` bytes: its samples, then its waveform summary;
+    // `clip` says how they are laid out (channels, frames, sampleRate, summaryBlock, summaryBlocks).
+    void answeredAudio(int callId, const QString &url, double size, const QVariant &clip);
     void failed(int callId, const QString &error);
     void hostEvent(const QString &name, const QVariant &payload);
 
 private:
     void run(int callId, const std::variant<CheckedCall, QString> &checked);
     void deliver(int callId, const CommandResult &result);
+    void deliverAudio(int callId, const CommandResult &result);
     CommandReply replyTo(int callId);
 
     CommandDispatcher &m_dispatcher;

@@ -3,7 +3,9 @@
 #include "command_line.h"
 #include "commands/command_dispatcher.h"
 #include "commands/file_task_pool.h"
+#include "commands/freed_memory.h"
 #include "host_bridge.h"
+#include "host_event_relay.h"
 #include "main_window.h"
 #include "page_files.h"
 #include "qt_file_dialogs.h"
@@ -109,9 +111,12 @@ int main(int argc, char *argv[])
 
     QtFileDialogs dialogs;
     FileTaskPool filePool;
-    CommandDispatcher dispatcher(dialogs, filePool.runTask(), app.arguments());
-    ByteHandoff handoff;
+    HostEventRelay commandEvents;
+    CommandDispatcher dispatcher(dialogs, filePool.runTask(), app.arguments(), commandEvents.sender());
+    // Giving memory back walks the allocator's arenas: a task of its own, never on the UI thread.
+    ByteHandoff handoff([runTask = filePool.runTask()] { runTask(returnFreedMemory); });
     HostBridge bridge(dispatcher, handoff, filePool.runTask());
+    QObject::connect(&commandEvents, &HostEventRelay::sent, &bridge, &HostBridge::sendEvent);
     MainWindow window(bridge, handoff);
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();

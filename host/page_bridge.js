@@ -1,5 +1,7 @@
 // The page's calling object, `host`, injected before any page script runs:
 //   host.invoke(command, args) -> Promise of the command's answer; rejects with its error text.
+//   A decoded clip (decode_audio_file) answers an object that describes the samples waiting at the
+//   host, with read(takeRange) to fetch them range by range and release() to drop them unread.
 //   host.listen(event, handler) -> Promise that resolves, once the subscription is in place, with
 //                                  a function that ends it; handler(payload) runs for every such
 //                                  host event until then.
@@ -68,6 +70,19 @@
     return text + decoder.decode();
   }
 
+  // Decoded audio waits at the host until it is read to its end or released; `clip` lays it out.
+  function decodedClip(bridge, url, size, clip) {
+    return Object.freeze({
+      channels: clip.channels,
+      frames: clip.frames,
+      sampleRate: clip.sampleRate,
+      summaryBlock: clip.summaryBlock,
+      summaryBlocks: clip.summaryBlocks,
+      read: (takeRange) => fetchInRanges(url, size, takeRange),
+      release: () => new Promise((resolve) => { bridge.releaseAnswer(url, () => resolve()); }),
+    });
+  }
+
   function settle(callId, settleWith) {
     const call = pendingCalls.get(callId);
     if (!call) return;
@@ -81,6 +96,7 @@
       bridge.answered.connect((callId, value) => settle(callId, (call) => call.resolve(value)));
       bridge.answeredBytes.connect((callId, url, size) => settle(callId, (call) => fetchBytes(url, size).then(call.resolve, call.reject)));
       bridge.answeredText.connect((callId, url, size) => settle(callId, (call) => fetchText(url, size).then(call.resolve, call.reject)));
+      bridge.answeredAudio.connect((callId, url, size, clip) => settle(callId, (call) => call.resolve(decodedClip(bridge, url, size, clip))));
       bridge.failed.connect((callId, error) => settle(callId, (call) => call.reject(error)));
       bridge.hostEvent.connect((name, payload) => {
         for (const handler of [...(listeners.get(name) || [])]) handler(payload);

@@ -1,58 +1,98 @@
 // @ts-check
-// The clips of a restore's records, read and decoded a few records ahead of the one applied.
+// The clips of a restore's records, decoded a few records ahead of the one applied.
 import { audioCtx } from '../engine/audio-context.js';
 import { fetchClip } from '../engine/clip-loading.js';
 
 /** @typedef {import('../engine/clip-loading.js').FetchedClip} FetchedClip */
 
 /**
- * How many clips wait fetched or on their way beside the one being put into its slot: enough to
- * keep the host's readers and the decoders of every core busy, few enough that a project of
- * long clips does not hold all of them decoded at once.
+ * How many clips wait fetched or on their way beside the one being put into its slot: one more
+ * than the cores, so the host decodes on every core while the page takes in a finished clip.
  */
-const CLIPS_AHEAD = 3;
+const CLIPS_AHEAD = navigator.hardwareConcurrency + 1;
+
+/**
+ * The most clip time waiting ahead, in seconds by the clips' headers: a project of long clips
+ * never holds many of them decoded at once (twenty minutes of stereo at 48 kHz is about 460 MB).
+ */
+const SECONDS_AHEAD = 20 * 60;
+
+/** A clip waiting to be taken, and its length by its headers once the host has told it. */
+class WaitingClip {
+  /** @type {number | undefined} */
+  seconds;
+
+  /** @param {string} path */
+  constructor(path) {
+    this.clip = fetchClip(path, audioCtx);
+  }
+}
 
 export class ClipReadAhead {
   /** @type {(string | null)[]} */
   #paths;
-  /** @type {() => boolean} */
-  #isWanted;
-  /** @type {Map<number, FetchedClip>} */
+  /** @type {Map<number, WaitingClip>} */
   #waiting = new Map();
   #next = 0;
-  #lastTaken = -1;
+  #abandoned = false;
 
   /**
    * Starts fetching the first clips at once, in the records' order.
    * @param {(string | null)[]} paths each record's clip path, null for a record without one
-   * @param {() => boolean} isWanted false once the restore has stopped; from then on only the
-   *   clips already taken are decoded
    */
-  constructor(paths, isWanted) {
+  constructor(paths) {
     this.#paths = paths;
-    this.#isWanted = isWanted;
     this.#fetchAhead();
   }
 
+  /**
+   * Starts the next clips while there is room: a clip starts once the length of every clip
+   * waiting before it is known, so a long one holds the next back.
+   */
   #fetchAhead() {
-    while (this.#waiting.size < CLIPS_AHEAD && this.#next < this.#paths.length) {
-      const index = this.#next;
-      const path = this.#paths[index];
-      if (path !== null) this.#waiting.set(index, fetchClip(path, audioCtx, () => index <= this.#lastTaken || this.#isWanted()));
+    while (!this.#abandoned && this.#next < this.#paths.length && this.#waiting.size < CLIPS_AHEAD && this.#roomAhead()) {
+      const path = this.#paths[this.#next];
+      if (path !== null) this.#waiting.set(this.#next, this.#fetch(path));
       this.#next += 1;
     }
   }
 
+  /** @param {string} path */
+  #fetch(path) {
+    const waiting = new WaitingClip(path);
+    waiting.clip.duration.then((duration) => {
+      waiting.seconds = 'seconds' in duration ? duration.seconds : 0;
+      this.#fetchAhead();
+    });
+    return waiting;
+  }
+
+  #roomAhead() {
+    let seconds = 0;
+    for (const waiting of this.#waiting.values()) {
+      if (waiting.seconds === undefined) return false;
+      seconds += waiting.seconds;
+    }
+    return seconds < SECONDS_AHEAD;
+  }
+
   /**
-   * The clip of record `index` on its way, undefined for a record without a path; the next
-   * record's clip starts in its place.
+   * The clip of record `index` on its way, undefined for a record without a path or one whose
+   * clip was not started ahead; the next records' clips start in its place.
    * @param {number} index
    */
   take(index) {
-    this.#lastTaken = index;
-    const clip = this.#waiting.get(index);
+    const waiting = this.#waiting.get(index);
     this.#waiting.delete(index);
+    this.#next = Math.max(this.#next, index + 1);
     this.#fetchAhead();
-    return clip;
+    return waiting?.clip;
+  }
+
+  /** The restore has stopped: no clip starts any more, and those not taken are abandoned. */
+  abandon() {
+    this.#abandoned = true;
+    for (const waiting of this.#waiting.values()) waiting.clip.abandon();
+    this.#waiting.clear();
   }
 }

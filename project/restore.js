@@ -1,6 +1,6 @@
 // @ts-check
 // Restoring a project text onto the board: the records applied one after another in the file's
-// order, while the clips of the next records are already read and decoded.
+// order, while the clips of the next records are already decoded.
 import { ClipReadAhead } from './clip-read-ahead.js';
 import { errorText, loadFailureText } from './error-text.js';
 import { settingsOfRecord } from './record-settings.js';
@@ -137,14 +137,18 @@ export class ProjectRestorer {
   async #applyRecords(records, isLatest, outcome) {
     const plan = restorePlan(records, this.#board.slots.length);
     outcome.records = plan.filter((planned) => planned !== null).length;
-    const clips = new ClipReadAhead(plan.map((planned) => planned?.path ?? null), isLatest);
-    for (const [index, planned] of plan.entries()) {
-      if (!isLatest()) return;
-      const clip = clips.take(index);
-      if (!planned) continue;
-      const failure = await this.#applyRecord(planned, clip);
-      if (failure) outcome.failures.push(failure);
-      else outcome.restored += 1;
+    const clips = new ClipReadAhead(plan.map((planned) => planned?.path ?? null));
+    try {
+      for (const [index, planned] of plan.entries()) {
+        if (!isLatest()) return;
+        const clip = clips.take(index);
+        if (!planned) continue;
+        const failure = await this.#applyRecord(planned, clip);
+        if (failure) outcome.failures.push(failure);
+        else outcome.restored += 1;
+      }
+    } finally {
+      clips.abandon();
     }
   }
 

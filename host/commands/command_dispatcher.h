@@ -2,27 +2,31 @@
 
 #include "command_result.h"
 #include "file_dialogs.h"
+#include "running_decodes.h"
 
 #include <QJsonValue>
 #include <QStringList>
 
 #include <variant>
 
-// A call to one of the seven host commands whose string argument, for a command that takes one,
-// has passed every check.
+// A call to one of the host commands whose arguments have passed every check; it holds only the
+// arguments its command takes.
 struct CheckedCall
 {
     QString command;
-    QString argument;
+    QJsonObject arguments;
+
+    QString text(const QString &name) const { return arguments.value(name).toString(); }
 };
 
-// Routes a page call to one of the seven host commands. Names are compared exactly, with case;
-// arguments are checked before anything runs. File work runs through `runTask`, off the UI thread;
-// `get_startup_file` answers before `dispatch` returns.
+// Routes a page call to one of the host commands. Names are compared exactly, with case;
+// arguments are checked before anything runs. File work and decodes run through `runTask`, off
+// the UI thread; `get_startup_file` and `cancel_audio_decode` answer before `dispatch` returns.
+// Events that commands send on the way (a decode's progress) go through `sendEvent`.
 class CommandDispatcher
 {
 public:
-    CommandDispatcher(FileDialogs &dialogs, RunTask runTask, QStringList arguments);
+    CommandDispatcher(FileDialogs &dialogs, RunTask runTask, QStringList arguments, SendHostEvent sendEvent);
 
     // The checked call, or the calling layer's rejection text. It only reads what it is given, so
     // a long text can be checked on any thread.
@@ -33,7 +37,12 @@ public:
     void run(const CheckedCall &call, const CommandReply &reply);
 
 private:
+    void decode(const CheckedCall &call, const CommandReply &reply);
+
     FileDialogs &m_dialogs;
     RunTask m_runTask;
     QStringList m_arguments;
+    SendHostEvent m_sendEvent;
+    // Shared with the decoding tasks, which may outlive a dispatcher that is torn down first.
+    std::shared_ptr<RunningDecodes> m_runningDecodes = std::make_shared<RunningDecodes>();
 };

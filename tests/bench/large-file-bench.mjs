@@ -1,18 +1,19 @@
-// Prints how late key presses reach the page while large files move between host and page: the
-// largest clip the host reads, a 50 MB project read and a 50 MB project sent to be saved, each next to the
-// same presses on an idle board. Not a test: figures only. Run inside a private desktop session,
-// after a build:
-//   bash scripts/test-session.sh node tests/bench/large-file-bench.mjs [clip-megabytes...]
-import { openSync, closeSync, writeSync, ftruncateSync, writeFileSync } from 'node:fs';
+// Prints how late key presses reach the page, and the page's longest task, while large clips load
+// and while large project texts move between host and page, each next to an idle board; and each
+// clip's load time next to decodeAudioData of the same bytes in the same run. Not a test: figures
+// only. Run inside a private desktop session, after a build:
+//   bash scripts/test-session.sh node tests/bench/large-file-bench.mjs [wav-megabytes...]
+import { execFileSync } from 'node:child_process';
+import { openSync, closeSync, createReadStream, statSync, writeSync, ftruncateSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import path from 'node:path';
 import { startApp } from '../e2e/app-harness.js';
 import { focusWindow, pressKeys } from '../e2e/desktop.js';
 import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
 import { ms, pageClockOffset, percentile } from './key-to-sound.js';
+import { withLongestTask } from './longest-task.js';
 
 const megabyte = 1024 * 1024;
-// The host's limits; a clip of exactly the limit is the largest it reads.
-const clipLimitMegabytes = 64;
 const projectMegabytes = 50;
 const pressGapMs = 20;
 const idlePresses = 100;
@@ -46,21 +47,21 @@ async function keyDelaysDuring(app, operation, presses = 0) {
     }
   })();
   const started = performance.now();
-  await operation();
+  const { result, longestTaskMs } = await withLongestTask(app.page, operation);
   const operationMs = performance.now() - started;
   done = true;
   await presser;
   await app.page.waitForFunction((count) => window.keyHandledAt.length >= count, { timeout: 120000 }, before + pressedAt.length);
   const handled = await app.page.evaluate((from) => window.keyHandledAt.slice(from), before);
-  return { delays: handled.map((at, index) => at - offset - pressedAt[index]), operationMs };
+  return { delays: handled.map((at, index) => at - offset - pressedAt[index]), operationMs, longestTaskMs, result };
 }
 
-function printDelays(label, { delays, operationMs }, idle) {
+function printDelays(label, { delays, operationMs, longestTaskMs }, idle) {
   const p99 = percentile(delays, 99);
   const max = Math.max(...delays);
-  const ratio = idle ? ` (${(p99 / percentile(idle.delays, 99)).toFixed(1)}x idle p99)` : '';
-  const took = operationMs === undefined ? '' : `, operation ${ms(operationMs, 0)}`;
-  console.log(`${label}: ${delays.length} presses${took}; key-down delay median ${ms(percentile(delays, 50), 1)}, p99 ${ms(p99, 1)}${ratio}, max ${ms(max, 1)}`);
+  const ratio = idle ? ` (${(p99 / percentile(idle.delays, 99)).toFixed(2)}x idle p99)` : '';
+  const took = idle ? `, operation ${ms(operationMs, 0)}` : '';
+  console.log(`${label}: ${delays.length} presses${took}; key-down delay median ${ms(percentile(delays, 50), 1)}, p99 ${ms(p99, 1)}${ratio}, max ${ms(max, 1)}; the page's longest task ${ms(longestTaskMs, 1)}`);
 }
 
 /** A 16-bit stereo 48 kHz WAV file of exactly `bytes` bytes, silent, written without holding it in memory. */
@@ -84,39 +85,109 @@ function writeSilentWav(file, bytes) {
   closeSync(fd);
 }
 
+/** A stereo sine of `seconds` at 48 kHz in `codec`, made by ffmpeg. */
+function writeSine(file, seconds, codec) {
+  execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', `sine=frequency=440:sample_rate=48000:duration=${seconds}`, '-ac', '2', ...codec, file]);
+}
+
+const clips = [
+  { name: 'clip-64mb.wav', label: '64 MB WAV (16-bit stereo 48 kHz, 350 s, silent)', make: (file) => writeSilentWav(file, 64 * megabyte) },
+  { name: 'clip-10min.wav', label: 'ten-minute WAV (24-bit stereo 48 kHz)', make: (file) => writeSine(file, 600, ['-c:a', 'pcm_s24le']) },
+  { name: 'clip-1h.mp3', label: 'hour-long MP3 (stereo 48 kHz, 128 kbit/s)', make: (file) => writeSine(file, 3600, ['-c:a', 'libmp3lame', '-b:a', '128k', '-compression_level', '9']) },
+  ...process.argv.slice(2).map(Number).map((megabytes) => ({
+    name: `clip-${megabytes}mb.wav`, label: `${megabytes} MB WAV (16-bit stereo 48 kHz, silent)`, make: (file) => writeSilentWav(file, megabytes * megabyte),
+  })),
+];
+
+/** Serves the files of `folder` to the page, so it can hand a clip's bytes to decodeAudioData itself. */
+async function serveFolder(folder) {
+  const server = createServer((request, response) => {
+    const file = path.join(folder, path.basename(decodeURIComponent(request.url)));
+    response.writeHead(200, { 'Access-Control-Allow-Origin': '*', 'Content-Length': statSync(file).size });
+    createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
+}
+
+/** Lets the page's garbage go, so one measurement does not pay for the last one's memory. */
+async function collectGarbage(page) {
+  const session = await page.createCDPSession();
+  await session.send('HeapProfiler.collectGarbage');
+  await session.detach();
+}
+
 /** A project text of about `megabytes` MB: many slots with long paths. */
 function projectText(megabytes) {
   const slot = JSON.stringify({ path: `/clips/${'long folder name/'.repeat(20)}clip ♪.wav`, key: 'KeyA', volume: 0.8 });
   return `{"slots":[${Array(Math.ceil((megabytes * megabyte) / slot.length)).fill(slot).join(',')}]}`;
 }
 
+/**
+ * Waits for what the page put in `window.benchResult`, however long it takes: one protocol call
+ * awaiting a long load would time out.
+ */
+async function benchResult(page) {
+  await page.waitForFunction(() => window.benchResult !== undefined, { timeout: 0, polling: 200 });
+  return page.evaluate(() => window.benchResult);
+}
+
+/** Loads the clip into slot 0 as a user's load does; answers what came of it and how long it took. */
 async function loadClip(page, clip) {
-  return page.evaluate(async (clipPath) => {
+  await page.evaluate(async (clipPath) => {
     const { slots } = await import('/engine/slots.js');
-    await slots[0].loadFile(clipPath);
-    return slots[0].buffer ? `decoded, ${Math.round(slots[0].buffer.duration)} s` : 'failed';
+    let alerted = '';
+    window.alert = (message) => { alerted = message; };
+    window.benchResult = undefined;
+    const started = performance.now();
+    slots[0].loadFile(clipPath).then(() => {
+      const loadMs = performance.now() - started;
+      window.benchResult = { loadMs, outcome: slots[0].buffer ? `loaded, ${Math.round(slots[0].buffer.duration)} s` : `failed: ${alerted}` };
+    });
   }, clip);
+  return benchResult(page);
+}
+
+/** The same bytes decoded by the web engine itself, fetched first; answers how long the decode took. */
+async function decodeInPage(page, url) {
+  await page.evaluate(async (address) => { window.clipBytes = await (await fetch(address)).arrayBuffer(); }, url);
+  await page.evaluate(async () => {
+    const { audioCtx } = await import('/engine/audio-context.js');
+    window.benchResult = undefined;
+    const started = performance.now();
+    audioCtx.decodeAudioData(window.clipBytes).then(
+      (decoded) => ({ loadMs: performance.now() - started, outcome: `decoded, ${Math.round(decoded.duration)} s` }),
+      (error) => ({ loadMs: performance.now() - started, outcome: `failed: ${error}` }),
+    ).then((result) => {
+      window.clipBytes = null;
+      window.benchResult = result;
+    });
+  });
+  return benchResult(page);
 }
 
 const folder = makeTempFolder('ondira-bench-');
+const served = await serveFolder(folder);
 const app = await startApp({ label: 'bench-large-files' });
 try {
-  const clipSizes = process.argv.slice(2).map(Number);
   await recordKeyHandling(app.page);
   await focusWindow(await app.mainWindow());
   const idle = await keyDelaysDuring(app, async () => {}, idlePresses);
   printDelays('Idle board', idle);
 
-  for (const megabytes of clipSizes.length ? clipSizes : [clipLimitMegabytes]) {
-    const clip = path.join(folder, `clip-${megabytes}.wav`);
-    writeSilentWav(clip, megabytes * megabyte);
-    let outcome = '';
-    const during = await keyDelaysDuring(app, async () => { outcome = await loadClip(app.page, clip); });
-    printDelays(`Clip load, ${megabytes} MB WAV (${outcome})`, during, idle);
-    await app.page.evaluate(async () => {
-      const { slots } = await import('/engine/slots.js');
-      slots[0].buffer = null;
-    });
+  for (const { name, label, make } of clips) {
+    const clip = path.join(folder, name);
+    make(clip);
+    const size = `${(statSync(clip).size / megabyte).toFixed(0)} MB`;
+    const load = await keyDelaysDuring(app, () => loadClip(app.page, clip));
+    printDelays(`Clip load, ${label}, ${size} (${load.result.outcome} in ${ms(load.result.loadMs, 0)})`, load, idle);
+    await app.page.evaluate(async () => (await import('/engine/slots.js')).slots[0].unloadClip());
+    await collectGarbage(app.page);
+    const reference = await keyDelaysDuring(app, () => decodeInPage(app.page, `${served.url}/${name}`));
+    printDelays(`  decodeAudioData of the same bytes (${reference.result.outcome} in ${ms(reference.result.loadMs, 0)})`, reference, idle);
+    const bothDecoded = !load.result.outcome.startsWith('failed') && !reference.result.outcome.startsWith('failed');
+    console.log(`  load / decodeAudioData: ${bothDecoded ? (load.result.loadMs / reference.result.loadMs).toFixed(2) : 'none, one of them failed'}`);
+    await collectGarbage(app.page);
   }
 
   const project = path.join(folder, 'large.ond');
@@ -131,7 +202,9 @@ try {
   printDelays(`Project save, ${projectMegabytes} MB of content sent to the host (its dialog and write left out)`, save, idle);
   console.log('Key-down delay: from starting xdotool to the page\'s keydown handler, on the bench\'s clock (the page\'s clock placed');
   console.log(`by the quickest of 20 DevTools round trips); a press every ${pressGapMs} ms after the previous one was sent.`);
+  console.log('The page\'s longest task: the longest task of the renderer\'s main thread while the operation ran, from a DevTools trace.');
 } finally {
   await app.stop();
+  served.close();
   removeFolder(folder);
 }

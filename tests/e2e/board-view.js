@@ -64,12 +64,13 @@ export async function waitForCard(page, id, expected) {
  * shows the total time from the quick probe before the decode ends, so it can't tell this.
  * @param {import('puppeteer-core').Page} page
  * @param {number} id
+ * @param {number} [timeoutMs] longer for a long clip
  */
-export async function waitForClip(page, id) {
+export async function waitForClip(page, id, timeoutMs = waitTimeoutMs) {
   const handle = await page.waitForFunction(async (slotId) => {
     const { slots } = await import('/engine/slots.js');
     return slots[slotId]?.buffer?.duration;
-  }, { timeout: waitTimeoutMs, polling: pollMs }, id);
+  }, { timeout: timeoutMs, polling: pollMs }, id);
   return handle.jsonValue();
 }
 

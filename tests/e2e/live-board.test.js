@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -76,6 +77,24 @@ test('a clip loaded with the Load button and bound to Q plays on Q and stops on 
   const stopped = await levelAfterSettling();
   assert.ok(stopped.rmsDb < silentDb, `silent after Escape: ${stopped.rmsDb.toFixed(1)} dBFS`);
   await waitForCard(app.page, 0, { playing: false, elapsed: '0:00', seek: 0, total: '0:03', key: 'Q' });
+});
+
+test('a ten-minute 24-bit stereo WAV at 48 kHz loaded with the Load button plays, and shows its whole length', async (t) => {
+  const clip = path.join(tempFolder(t), 'bed.wav');
+  // The sine source peaks at -21 dBFS; raised by 15 dB it peaks where the other clips do.
+  execFileSync('ffmpeg', [
+    '-v', 'error', '-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=48000:duration=600', '-ac', '2', '-af', 'volume=15dB', '-c:a', 'pcm_s24le', clip,
+  ]);
+  const app = await startApp({ t });
+
+  await loadThroughSlotDialog(app, 0, clip);
+  await waitForCard(app.page, 0, { name: 'bed.wav', total: '10:00' });
+  assert.equal(await waitForClip(app.page, 0, 120000), 600);
+  await bindKey(app, 0, 'q');
+  await pressOnBoard(app, 'q');
+  const playing = await listen(1);
+  assert.ok(Math.abs(playing.peakDb - clipPeakDb) < levelToleranceDb, `the long clip is heard at its own level: peak ${playing.peakDb.toFixed(1)} dBFS`);
+  await waitForCard(app.page, 0, { playing: true, total: '10:00', key: 'Q' });
 });
 
 test('a file dropped on the add-slot card goes into a new ninth slot, which plays it', async (t) => {

@@ -22,7 +22,11 @@ QStringList commandFor(const QString &path, double seconds)
 
 QString writeSineClip(const QString &path, double seconds)
 {
-    const QStringList command = commandFor(path, seconds);
+    return runFixtureTool(commandFor(path, seconds));
+}
+
+QString runFixtureTool(const QStringList &command)
+{
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
     tool.start(command.first(), command.mid(1));

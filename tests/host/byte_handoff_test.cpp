@@ -54,6 +54,34 @@ private slots:
         QCOMPARE(handoff.take(waiting + "/0-5"), std::optional<QByteArray>("bytes"));
     }
 
+    void blocksAreFreedOnceTheRangesHavePassedThem()
+    {
+        int dropped = 0;
+        ByteHandoff handoff([&dropped] { ++dropped; });
+        const QString path = handoff.putBlocks({"abcd", "efgh", "ij"});
+
+        QCOMPARE(handoff.take(path + "/0-6"), std::optional<QByteArray>("abcdef"));
+        QCOMPARE(handoff.take(path + "/0-4"), std::nullopt);
+        QCOMPARE(handoff.take(path + "/6-10"), std::optional<QByteArray>("ghij"));
+        QCOMPARE(handoff.take(path + "/8-10"), std::nullopt);
+        QCOMPARE(dropped, 1);
+    }
+
+    void aReleasedAnswerIsDroppedOnce()
+    {
+        int dropped = 0;
+        ByteHandoff handoff([&dropped] { ++dropped; });
+        const QString path = handoff.putBlocks({"samples", "summary"});
+        const QString other = handoff.put("kept");
+
+        handoff.release(path);
+        handoff.release(path);
+
+        QCOMPARE(handoff.take(path + "/7-14"), std::nullopt);
+        QCOMPARE(dropped, 1);
+        QCOMPARE(handoff.take(other + "/0-4"), std::optional<QByteArray>("kept"));
+    }
+
     void clearDropsWhatWasNeverFetched()
     {
         ByteHandoff handoff;

@@ -41,6 +41,7 @@ private:
 
     QTemporaryDir m_folder;
     const QStringList m_arguments{"ondira", "a.txt", "b.ond", "c.ond"};
+    const SendHostEvent m_noEvents = [](const QString &, const QJsonValue &) {};
 
 private slots:
     void initTestCase()
@@ -74,6 +75,17 @@ private slots:
                                       << "\"{\\\"slots\\\":[]}\"";
         QTest::newRow("read_text_file") << "read_text_file" << QJsonValue(QJsonObject{{"path", pathOf("show.ond")}})
                                         << "" << 0 << 1 << "\"{\\\"slots\\\":[]}\"";
+        const auto decode = [this](int sampleRate) {
+            return QJsonValue(QJsonObject{{"path", pathOf("tone.wav")}, {"sampleRate", sampleRate}, {"loadId", "load-7"}});
+        };
+        QTest::newRow("decode_audio_file")
+            << "decode_audio_file" << decode(44100) << "" << 0 << 1
+            << "audio {\"channels\":1,\"frames\":110250,\"sampleRate\":44100,\"summaryBlock\":256,\"summaryBlocks\":430}";
+        QTest::newRow("decode_audio_file at the lowest rate")
+            << "decode_audio_file" << decode(3000) << "" << 0 << 1
+            << "audio {\"channels\":1,\"frames\":7500,\"sampleRate\":3000,\"summaryBlock\":256,\"summaryBlocks\":29}";
+        QTest::newRow("cancel_audio_decode") << "cancel_audio_decode" << QJsonValue(QJsonObject{{"loadId", "load-7"}}) << ""
+                                             << 0 << 0 << "null";
         QTest::newRow("get_startup_file") << "get_startup_file" << QJsonValue(none) << "" << 0 << 0 << "\"b.ond\"";
         QTest::newRow("extra arguments are ignored")
             << "get_startup_file" << QJsonValue(QJsonObject{{"path", "x.ond"}}) << "" << 0 << 0 << "\"b.ond\"";
@@ -90,7 +102,7 @@ private slots:
         FakeFileDialogs fakeDialogs(dialogChoice);
         ImmediateTasks runner;
         CollectedReplies replies;
-        CommandDispatcher dispatcher(fakeDialogs, runner.runTask(), m_arguments);
+        CommandDispatcher dispatcher(fakeDialogs, runner.runTask(), m_arguments, m_noEvents);
 
         dispatcher.dispatch(command, arguments, replies.reply());
 
@@ -105,7 +117,7 @@ private slots:
         FakeFileDialogs dialogs(pathOf("chosen.ond"));
         ImmediateTasks runner;
         CollectedReplies replies;
-        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_arguments);
+        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_arguments, m_noEvents);
 
         dispatcher.dispatch("save_project", QJsonObject{{"content", "{\"é\":1}"}}, replies.reply());
 
@@ -138,6 +150,28 @@ private slots:
         QTest::newRow("content is an object")
             << "save_project" << QJsonValue(QJsonObject{{"content", QJsonObject{{"slots", 1}}}}) << "\"content\"";
 
+        const QString needsRate = QStringLiteral(
+            "command decode_audio_file needs the argument \"sampleRate\" as a whole number from 3000 to 768000");
+        const auto decode = [](const QJsonValue &sampleRate, const QJsonValue &loadId = "load-1") {
+            QJsonObject arguments{{"path", "/clips/bed.wav"}, {"loadId", loadId}};
+            if (!sampleRate.isUndefined())
+                arguments.insert("sampleRate", sampleRate);
+            return QJsonValue(arguments);
+        };
+        QTest::newRow("sampleRate missing") << "decode_audio_file" << decode(QJsonValue::Undefined) << needsRate;
+        QTest::newRow("sampleRate as text") << "decode_audio_file" << decode("48000") << needsRate;
+        QTest::newRow("sampleRate with a fraction") << "decode_audio_file" << decode(44100.5) << needsRate;
+        QTest::newRow("sampleRate too low") << "decode_audio_file" << decode(2999) << needsRate;
+        QTest::newRow("sampleRate too high") << "decode_audio_file" << decode(768001) << needsRate;
+        QTest::newRow("sampleRate null") << "decode_audio_file" << decode(QJsonValue::Null) << needsRate;
+        QTest::newRow("loadId a number") << "decode_audio_file" << decode(48000, 7)
+                                         << "command decode_audio_file needs the argument \"loadId\" as a string";
+        QTest::newRow("path missing for a decode")
+            << "decode_audio_file" << QJsonValue(QJsonObject{{"sampleRate", 48000}, {"loadId", "1"}})
+            << "command decode_audio_file needs the argument \"path\" as a string";
+        QTest::newRow("cancel without loadId") << "cancel_audio_decode" << QJsonValue(QJsonObject{})
+                                               << "command cancel_audio_decode needs the argument \"loadId\" as a string";
+
         const QString nul(QChar::Null);
         const QString loneSurrogate(QChar(0xD800));
         QTest::newRow("NUL in a path") << "read_text_file"
@@ -164,7 +198,7 @@ private slots:
         FakeFileDialogs dialogs(pathOf("never.ond"));
         ImmediateTasks runner;
         CollectedReplies replies;
-        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_arguments);
+        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_arguments, m_noEvents);
 
         dispatcher.dispatch(command, arguments, replies.reply());
 
@@ -193,7 +227,7 @@ private slots:
         for (int i = 0; i < 8; ++i)
             runTask([&release] { release.acquire(); });
         FakeFileDialogs dialogs;
-        CommandDispatcher dispatcher(dialogs, runTask, m_arguments);
+        CommandDispatcher dispatcher(dialogs, runTask, m_arguments, m_noEvents);
         AnswerRelay relay;
         QSignalSpy answers(&relay, &AnswerRelay::answered);
 
@@ -208,7 +242,7 @@ private slots:
         FakeFileDialogs dialogs;
         QThreadPool pool;
         CommandDispatcher dispatcher(
-            dialogs, [&pool](std::function<void()> task) { pool.start(std::move(task)); }, m_arguments);
+            dialogs, [&pool](std::function<void()> task) { pool.start(std::move(task)); }, m_arguments, m_noEvents);
         AnswerRelay relay;
         QSignalSpy answers(&relay, &AnswerRelay::answered);
 

@@ -46,7 +46,7 @@ inline QString answeredText(const CommandResult &result)
 }
 
 // One line per answer, as the page would see it, so a table row can state the expected answer:
-// a JSON value (text as a JSON string), "bytes [82,73,...]" or "error <text>".
+// a JSON value (text as a JSON string), "bytes [82,73,...]", "audio {clip's layout}" or "error <text>".
 inline QString describe(const CommandResult &result)
 {
     if (result.failed)
@@ -57,6 +57,8 @@ inline QString describe(const CommandResult &result)
             numbers.append(QString::number(static_cast<unsigned char>(byte)));
         return QStringLiteral("bytes [%1]").arg(numbers.join(','));
     }
+    if (result.isAudio)
+        return QStringLiteral("audio ") + QString::fromUtf8(QJsonDocument(result.value.toObject()).toJson(QJsonDocument::Compact));
     const QJsonValue value = result.isText ? QJsonValue(answeredText(result)) : result.value;
     const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));

@@ -1,7 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { sineWav } from '../support/wav.js';
-import { FakeHost, launchBrowser, openPage, shownNotices } from './harness.js';
+import { FakeHost, decodedSine, launchBrowser, openPage, shownNotices } from './harness.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -11,7 +10,7 @@ after(async () => { await browser?.close(); });
 function clipHost() {
   return new FakeHost({
     get_audio_duration: () => 1,
-    read_audio_file: () => ({ bytes: sineWav({ seconds: 1 }) }),
+    decode_audio_file: ({ sampleRate }) => decodedSine({ seconds: 1, sampleRate }),
   });
 }
 
@@ -103,7 +102,7 @@ describe('dropping files', () => {
     assert.deepEqual(await highlighted(page), []);
     await page.waitForFunction(() => window.slots[5].buffer !== null);
     assert.deepEqual(loadedPaths(host), ['D:\\Sound\\first.wav']);
-    assert.deepEqual(host.callsOf('read_audio_file').map((call) => call.args.path), ['D:\\Sound\\first.wav']);
+    assert.deepEqual(host.callsOf('decode_audio_file').map((call) => call.args.path), ['D:\\Sound\\first.wav']);
     assert.equal(await page.$eval('#slot-name-5', (label) => label.textContent), 'first.wav');
     await page.close();
   });
@@ -174,7 +173,7 @@ describe('dropping files', () => {
   test('of a project file hands it to loading, which reports that it does not decode', { timeout: 20000 }, async () => {
     const host = new FakeHost({
       get_audio_duration: () => { throw 'not an audio file'; },
-      read_audio_file: () => ({ bytes: Buffer.from('[{"id":0,"filePath":null}]') }),
+      decode_audio_file: () => { throw '"show.ond" is not in an audio format the decoder knows'; },
     });
     const { page } = await openBoard(host);
     const at = await points(page);
@@ -183,7 +182,7 @@ describe('dropping files', () => {
     const [notice] = (await shownNotices(page)).notices;
     assert.match(notice.text, /^Error loading file: /);
     assert.equal(notice.detail, 'Slot 1 · show.ond');
-    assert.deepEqual(host.callsOf('read_audio_file').map((call) => call.args.path), ['/projects/show.ond']);
+    assert.deepEqual(host.callsOf('decode_audio_file').map((call) => call.args.path), ['/projects/show.ond']);
     assert.equal(await page.evaluate(() => window.slots.length), 8);
     await page.close();
   });

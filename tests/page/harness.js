@@ -31,16 +31,68 @@ export async function launchBrowser() {
   });
 }
 
+const summaryBlock = 256;
+
+/**
+ * A decoded clip as the host answers `decode_audio_file`: planar float samples, one array per
+ * channel, waiting at the host with their block summary and fetched in ranges of `rangeBytes`.
+ */
+export class DecodedClip {
+  /**
+   * @param {Float32Array[]} channels
+   * @param {number} sampleRate
+   * @param {{rangeBytes?: number}} [options] a multiple of 4; small ones make ranges cross channels
+   */
+  constructor(channels, sampleRate, { rangeBytes = 4 * 1024 * 1024 } = {}) {
+    Object.assign(this, { channels, sampleRate, rangeBytes });
+  }
+
+  /** The bytes at the host: every channel's samples, then every channel's block minima and maxima. */
+  stream() {
+    const frames = this.channels[0].length;
+    const blocks = Math.floor(frames / summaryBlock);
+    const parts = [...this.channels];
+    for (const samples of this.channels) {
+      const min = new Float32Array(blocks);
+      const max = new Float32Array(blocks);
+      for (let block = 0; block < blocks; block++) {
+        const values = samples.subarray(block * summaryBlock, (block + 1) * summaryBlock);
+        min[block] = Math.min(...values);
+        max[block] = Math.max(...values);
+      }
+      parts.push(min, max);
+    }
+    const bytes = Buffer.concat(parts.map((part) => Buffer.from(part.buffer, part.byteOffset, part.byteLength)));
+    const shape = { channels: this.channels.length, frames, sampleRate: this.sampleRate, summaryBlock, summaryBlocks: blocks };
+    return { bytes, shape };
+  }
+}
+
+/**
+ * A decoded sine tone of `seconds` at `sampleRate`, the same in every channel.
+ * @param {{seconds: number, sampleRate: number, channels?: number, frequency?: number, amplitude?: number}} options
+ */
+export function decodedSine({ seconds, sampleRate, channels = 1, frequency = 440, amplitude = 0.5 }) {
+  const samples = Float32Array.from({ length: Math.round(seconds * sampleRate) }, (_, i) => amplitude * Math.sin((2 * Math.PI * frequency * i) / sampleRate));
+  return new DecodedClip(Array.from({ length: channels }, () => samples), sampleRate);
+}
+
 /**
  * The host as the page sees it, answered from node. `handlers[command](args)` returns the answer
- * or throws the error text; a handler may return `{ bytes: Buffer }` for a byte answer.
- * Every call is recorded in `calls`, in order.
+ * or throws the error text; a handler may return `{ bytes: Buffer }` for a byte answer, or a
+ * `DecodedClip`, whose bytes wait until the page has fetched them all or released them.
+ * Every call is recorded in `calls`, in order; the load ids of released clips in `released`.
  */
 export class FakeHost {
   constructor(handlers = {}) {
-    this.handlers = { get_startup_file: () => null, ...handlers };
+    this.handlers = { get_startup_file: () => null, cancel_audio_decode: () => null, ...handlers };
     /** @type {{command: string, args: any}[]} */
     this.calls = [];
+    /** @type {string[]} */
+    this.released = [];
+    /** Decoded clips' bytes not yet all fetched nor released, by answer id. */
+    this.heldClips = new Map();
+    this.answersMade = 0;
     /** @type {import('puppeteer-core').Page | null} */
     this.page = null;
   }
@@ -52,10 +104,34 @@ export class FakeHost {
     try {
       const value = await handler(args);
       if (value && Buffer.isBuffer(value.bytes)) return { bytes: value.bytes.toString('base64') };
+      if (value instanceof DecodedClip) return { decoded: this.holdClip(value, args.loadId) };
       return { value: value === undefined ? null : value };
     } catch (error) {
       return { error: String(error instanceof Error ? error.message : error) };
     }
+  }
+
+  holdClip(clip, loadId) {
+    const { bytes, shape } = clip.stream();
+    this.answersMade += 1;
+    const id = this.answersMade;
+    this.heldClips.set(id, { bytes, loadId });
+    return { ...shape, id, size: bytes.length, rangeBytes: clip.rangeBytes };
+  }
+
+  /** A range of a held clip's bytes; the clip is dropped once its last range is fetched. */
+  clipRange(id, start, end) {
+    const held = this.heldClips.get(id);
+    if (!held) throw "the host's answer could not be fetched (status 404)";
+    if (end === held.bytes.length) this.heldClips.delete(id);
+    return held.bytes.subarray(start, end).toString('base64');
+  }
+
+  releaseClip(id) {
+    const held = this.heldClips.get(id);
+    if (!held) return;
+    this.heldClips.delete(id);
+    this.released.push(held.loadId);
   }
 
   callsOf(command) {
@@ -71,6 +147,17 @@ export class FakeHost {
 function installFakeHostInPage() {
   const listeners = new Map();
   const toBytes = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  // The bridge's answer for a decoded clip: each range arrives in a task of its own.
+  const decodedAnswer = ({ id, size, rangeBytes, ...shape }) => ({
+    ...shape,
+    async read(takeRange) {
+      for (let start = 0; start < size; start += rangeBytes) {
+        const range = toBytes(await window.__fakeHostClipRange(id, start, Math.min(size, start + rangeBytes)));
+        takeRange(range, start);
+      }
+    },
+    release: () => window.__fakeHostReleaseClip(id),
+  });
   window.__fakeHostListenerCount = () => [...listeners.values()].reduce((count, handlers) => count + handlers.size, 0);
   window.__fakeHostEmit = (name, payload) => {
     for (const handler of [...(listeners.get(name) || [])]) handler(payload);
@@ -81,6 +168,7 @@ function installFakeHostInPage() {
       async invoke(command, args = {}) {
         const answer = await window.__fakeHostAnswer(command, args);
         if ('error' in answer) throw answer.error;
+        if ('decoded' in answer) return decodedAnswer(answer.decoded);
         return 'bytes' in answer ? toBytes(answer.bytes) : answer.value;
       },
       async listen(event, handler) {
@@ -129,6 +217,8 @@ export async function openPage(browser, { host = new FakeHost(), pagePath = '/in
   page.on('console', (message) => consoleLines.push({ type: message.type(), text: message.text() }));
   page.on('pageerror', (error) => consoleLines.push({ type: 'pageerror', text: String(error) }));
   await page.exposeFunction('__fakeHostAnswer', (command, args) => host.answer(command, args));
+  await page.exposeFunction('__fakeHostClipRange', (id, start, end) => host.clipRange(id, start, end));
+  await page.exposeFunction('__fakeHostReleaseClip', (id) => host.releaseClip(id));
   await page.evaluateOnNewDocument(installFakeHostInPage);
   host.page = page;
   await page.goto(origin + pagePath, { waitUntil: 'load' });

@@ -1,7 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { sineWav } from '../support/wav.js';
-import { FakeHost, launchBrowser, noticeTexts, openPage } from './harness.js';
+import { FakeHost, decodedSine, launchBrowser, noticeTexts, openPage } from './harness.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -235,7 +234,7 @@ test('a bound key plays its loaded clip and Escape stops it', async () => {
   const host = new FakeHost({
     pick_audio_file: () => '/clips/tone.wav',
     get_audio_duration: () => 5,
-    read_audio_file: () => ({ bytes: sineWav({ seconds: 5 }) }),
+    decode_audio_file: ({ sampleRate }) => decodedSine({ seconds: 5, sampleRate }),
   });
   const { page } = await openPage(browser, { host });
   await page.click('#slot-empty-controls-0 button');

@@ -99,15 +99,18 @@ describe('the notice area', () => {
 });
 
 const clips = { '/show/ok.wav': 1 };
-// The host reads these, but they hold no audio.
+// The host finds these, but they hold no audio.
 const undecodable = ['/show/<i>d1.wav', '/show/notes.txt'];
 const missing = `Error loading file: ${missingFile}`;
-const undecodableReason = /^Error loading file: EncodingError/;
+const undecodableReason = /^Error loading file: ".*" is not in an audio format the decoder knows$/;
 
 function hostForShow() {
   const host = hostWithClips(clips);
-  const read = host.handlers.read_audio_file;
-  host.handlers.read_audio_file = (args) => (undecodable.includes(args.path) ? { bytes: Buffer.from('no audio here') } : read(args));
+  const decode = host.handlers.decode_audio_file;
+  host.handlers.decode_audio_file = (args) => {
+    if (undecodable.includes(args.path)) throw `"${args.path.slice(args.path.lastIndexOf('/') + 1)}" is not in an audio format the decoder knows`;
+    return decode(args);
+  };
   return host;
 }
 

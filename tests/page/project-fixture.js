@@ -1,8 +1,7 @@
 // Boards that save and restore projects inside a page of the staged files: a host that serves
 // generated clips by path, project records built from the default settings, and what a board
 // holds and shows, read slot by slot.
-import { sineWav } from '../support/wav.js';
-import { FakeHost, openPage } from './harness.js';
+import { FakeHost, decodedSine, openPage } from './harness.js';
 import { installSlotFixtures } from './slot-fixture.js';
 
 export const missingFile = 'No such file or directory (os error 2)';
@@ -14,17 +13,13 @@ export const missingFile = 'No such file or directory (os error 2)';
  * @param {Record<string, Function>} handlers further commands
  */
 export function hostWithClips(clips, handlers = {}) {
-  const wavs = new Map();
   const seconds = ({ path }) => {
     if (!(path in clips)) throw missingFile;
     return clips[path];
   };
   return new FakeHost({
     get_audio_duration: seconds,
-    read_audio_file: ({ path }) => {
-      if (!wavs.has(path)) wavs.set(path, sineWav({ seconds: seconds({ path }) }));
-      return { bytes: wavs.get(path) };
-    },
+    decode_audio_file: ({ path, sampleRate }) => decodedSine({ seconds: seconds({ path }), sampleRate }),
     ...handlers,
   });
 }

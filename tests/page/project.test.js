@@ -290,7 +290,7 @@ describe('restoring a project', () => {
       ],
       check: ({ slots }, { host }) => {
         assert.deepEqual([slots[2].filePath, slots[2].key, slots[2].region, slots[2].clipSeconds], ['C:\\Clips\\Tür zu.wav', 'KeyB', [null, null], 2]);
-        assert.deepEqual(host.callsOf('read_audio_file').map(({ args }) => args.path), [bell, 'C:\\Clips\\Tür zu.wav']);
+        assert.deepEqual(host.callsOf('decode_audio_file').map(({ args }) => args.path), [bell, 'C:\\Clips\\Tür zu.wav']);
       },
     },
     {
@@ -556,13 +556,13 @@ describe('saving and loading through the host', () => {
   }
 
   test('a second load while a restore runs waits for the record being applied, then replaces the rest', async () => {
-    const readAnswered = deferred();
-    const readAsked = deferred();
+    const decodeAnswered = deferred();
+    const decodeAsked = deferred();
     const host = hostWithClips(clips);
-    const read = host.handlers.read_audio_file;
-    host.handlers.read_audio_file = async (args) => {
-      if (args.path === 'C:\\Clips\\Tür zu.wav') { readAsked.resolve(); await readAnswered.promise; }
-      return read(args);
+    const decode = host.handlers.decode_audio_file;
+    host.handlers.decode_audio_file = async (args) => {
+      if (args.path === 'C:\\Clips\\Tür zu.wav') { decodeAsked.resolve(); await decodeAnswered.promise; }
+      return decode(args);
     };
     const { page } = await openProjectBoard(browser, host);
     const first = JSON.stringify([
@@ -572,16 +572,54 @@ describe('saving and loading through the host', () => {
     const second = JSON.stringify([projectRecord(defaults, 2, { key: 'KeyS' })]);
     host.handlers.load_project = () => first;
     await page.evaluate(() => { window.firstLoad = window.projects.loadProject(); });
-    await readAsked.promise;
+    await decodeAsked.promise;
     host.handlers.load_project = () => second;
     await page.evaluate(() => { window.secondLoad = window.projects.loadProject(); });
     assert.deepEqual((await boardState(page)).slots.slice(0, 3).map((slot) => slot.key), ['KeyA', null, null]);
-    readAnswered.resolve();
+    decodeAnswered.resolve();
     await page.evaluate(() => Promise.all([window.firstLoad, window.secondLoad]));
     const { slots, cells } = await boardState(page);
     assert.deepEqual(slots.slice(0, 3).map((slot) => [slot.key, slot.clipSeconds]), [['KeyA', 2], [null, null], ['KeyS', null]]);
     assert.deepEqual(cells, cellsOf(8));
     assert.deepEqual(await noticeTexts(page), []);
+    await page.close();
+  });
+});
+
+describe('the clips of a restore', () => {
+  test('decode several at once ahead of the record applied; a restore replaced mid-way cancels those not applied', async () => {
+    const paths = ['/clips/a.wav', '/clips/b.wav', '/clips/c.wav', '/clips/d.wav'];
+    const host = hostWithClips(Object.fromEntries(paths.map((path) => [path, 1])));
+    const decode = host.handlers.decode_audio_file;
+    const gates = new Map();
+    host.handlers.decode_audio_file = async (args) => {
+      const gate = deferred();
+      gates.set(args.loadId, gate);
+      if ((await gate.promise) === 'cancelled') throw 'the load was abandoned';
+      return decode(args);
+    };
+    host.handlers.cancel_audio_decode = ({ loadId }) => gates.get(loadId).resolve('cancelled');
+    const decodesAsked = () => host.callsOf('decode_audio_file').map(({ args }) => args);
+    const { page, dialogs, console: lines } = await openProjectBoard(browser, host);
+    host.handlers.load_project = () => JSON.stringify(paths.map((filePath, id) => projectRecord(defaults, id, { filePath })));
+    await page.evaluate(() => { window.firstLoad = window.projects.loadProject(); });
+    while (decodesAsked().length < 3) await new Promise((resolve) => setTimeout(resolve, 10));
+    assert.deepEqual(decodesAsked().map(({ path }) => path), paths.slice(0, decodesAsked().length), 'asked for in the records\' order');
+
+    host.handlers.load_project = () => JSON.stringify([projectRecord(defaults, 5, { key: 'KeyS' })]);
+    await page.evaluate(() => { window.secondLoad = window.projects.loadProject(); });
+    const [first, ...ahead] = decodesAsked();
+    gates.get(first.loadId).resolve('answered');
+    await page.evaluate(() => Promise.all([window.firstLoad, window.secondLoad]));
+
+    const { slots } = await boardState(page);
+    assert.deepEqual(slots.slice(0, 6).map((slot) => [slot.filePath, slot.clipSeconds, slot.key]), [
+      ['/clips/a.wav', 1, null], [null, null, null], [null, null, null], [null, null, null], [null, null, null], [null, null, 'KeyS'],
+    ]);
+    assert.deepEqual(host.callsOf('cancel_audio_decode').map(({ args }) => args.loadId).sort(), ahead.map(({ loadId }) => loadId).sort());
+    assert.equal(host.heldClips.size, 0);
+    assert.deepEqual(dialogs, []);
+    assert.deepEqual(lines.filter((line) => line.type === 'error'), []);
     await page.close();
   });
 });

@@ -1,7 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { sineWav } from '../support/wav.js';
-import { FakeHost, launchBrowser, noticeTexts, openPage } from './harness.js';
+import { FakeHost, decodedSine, launchBrowser, noticeTexts, openPage } from './harness.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -181,7 +180,7 @@ describe('the fields edit the slot at once', () => {
         return answer;
       },
       get_audio_duration: () => 1,
-      read_audio_file: () => ({ bytes: sineWav({ seconds: 1 }) }),
+      decode_audio_file: ({ sampleRate }) => decodedSine({ seconds: 1, sampleRate }),
     });
     const { page } = await openBoard(host);
     await openFromGear(page, 5);

@@ -1,8 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { sineWav } from '../support/wav.js';
-import { FakeHost, launchBrowser, noticeTexts, openPage, shownNotices } from './harness.js';
-import { cardState, deferred, hostWithHeldRead, installSlotFixtures } from './slot-fixture.js';
+import { FakeHost, decodedSine, launchBrowser, noticeTexts, openPage, shownNotices } from './harness.js';
+import { cardState, deferred, hostWithHeldDecode, installSlotFixtures } from './slot-fixture.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -20,7 +19,7 @@ function hostWithClip(path, seconds) {
   return new FakeHost({
     pick_audio_file: () => path,
     get_audio_duration: () => seconds,
-    read_audio_file: () => ({ bytes: sineWav({ seconds }) }),
+    decode_audio_file: ({ sampleRate }) => decodedSine({ seconds, sampleRate }),
   });
 }
 
@@ -125,14 +124,17 @@ describe('the compressor switch', () => {
 });
 
 describe('the Load button', () => {
-  test('loads the chosen clip: probe, then bytes, then the name and length show', async () => {
+  test('loads the chosen clip: probe, then the decode at the page\'s rate, then the name and length show', async () => {
     const host = hostWithClip('C:\\Clips\\intro tone.wav', 2);
     const { page } = await openBoard(host);
     await loadThroughButton(page, 4);
+    const sampleRate = await page.evaluate(async () => (await import('/engine/audio-context.js')).audioCtx.sampleRate);
+    const { loadId } = host.callsOf('decode_audio_file')[0].args;
+    assert.equal(typeof loadId, 'string');
     assert.deepEqual(hostCalls(host), [
       ['pick_audio_file', {}],
       ['get_audio_duration', { path: 'C:\\Clips\\intro tone.wav' }],
-      ['read_audio_file', { path: 'C:\\Clips\\intro tone.wav' }],
+      ['decode_audio_file', { path: 'C:\\Clips\\intro tone.wav', sampleRate, loadId }],
     ]);
     const card = await page.evaluate(() => ({
       names: [document.getElementById('slot-name-4').textContent, document.getElementById('slot-name-mini-4').textContent],
@@ -261,7 +263,7 @@ describe('the seek slider', () => {
 
 describe('the card through a load', () => {
   test('names the file at once, shows the quick duration, then the decoded clip', async () => {
-    const { host, readAsked, readAnswered } = hostWithHeldRead(2.5);
+    const { host, decodeAsked, decodeAnswered } = hostWithHeldDecode(2.5);
     const { page } = await boardOnBlankPage(host);
     await page.evaluate(() => {
       const slot = withClip(slots[0], 3);
@@ -269,7 +271,7 @@ describe('the card through a load', () => {
       slot.play();
       window.loading = slot.loadFile('C:\\Clips\\door.wav');
     });
-    await readAsked.promise;
+    await decodeAsked.promise;
     const whileReading = await cardState(page, 0);
     assert.deepEqual(
       [whileReading.playing, whileReading.name, whileReading.nameMini, whileReading.total],
@@ -278,7 +280,7 @@ describe('the card through a load', () => {
       [whileReading.seekMax, whileReading.seekValue, whileReading.seekDisabled, whileReading.seekStep],
       [2.5, 0, false, '0.01']);
 
-    readAnswered.resolve();
+    decodeAnswered.resolve();
     await page.evaluate(() => window.loading);
     const loaded = await cardState(page, 0);
     assert.deepEqual([loaded.total, loaded.seekMax, loaded.elapsed, loaded.seekDisabled], ['0:01', 1, '0:00', false]);
@@ -289,7 +291,7 @@ describe('the card through a load', () => {
   test('without a quick duration, the decoded clip still enables the seek slider', async () => {
     const host = new FakeHost({
       get_audio_duration: () => { throw 'no duration in the headers'; },
-      read_audio_file: () => ({ bytes: sineWav({ seconds: 2 }) }),
+      decode_audio_file: ({ sampleRate }) => decodedSine({ seconds: 2, sampleRate }),
     });
     const { page } = await boardOnBlankPage(host);
     await page.evaluate(() => slots[0].loadFile('/home/me/clips/bell.wav'));
@@ -303,26 +305,25 @@ describe('the card through a load', () => {
   const failures = [
     {
       fact: 'a file that cannot be read',
-      read: () => { throw 'The system cannot find the file specified.'; },
-      text: (shown) => shown === 'Error loading file: The system cannot find the file specified.',
+      decode: () => { throw 'The system cannot find the file specified.'; },
+      text: 'Error loading file: The system cannot find the file specified.',
     },
     {
       fact: 'data that cannot be decoded',
-      read: () => ({ bytes: Buffer.from('this is not audio at all') }),
-      text: (shown) => shown.startsWith('Error loading file: EncodingError'),
+      decode: () => { throw '"broken.wav" is damaged: Invalid data found when processing input'; },
+      text: 'Error loading file: "broken.wav" is damaged: Invalid data found when processing input',
     },
   ];
-  for (const { fact, read, text } of failures) {
+  for (const { fact, decode, text } of failures) {
     test(`${fact}: the board tells it in a notice naming slot and clip, and the card shows a stopped, empty slot under the new name`, async () => {
-      const host = new FakeHost({ get_audio_duration: () => 4, read_audio_file: read });
+      const host = new FakeHost({ get_audio_duration: () => 4, decode_audio_file: decode });
       const { page, dialogs } = await boardOnBlankPage(host);
       await page.evaluate(async () => {
         withClip(slots[0], 3).play();
         await slots[0].loadFile('C:\\Clips\\broken.wav');
       });
       const { notices } = await shownNotices(page);
-      assert.deepEqual([notices.length, notices[0].kind, notices[0].detail, dialogs], [1, 'error', 'Slot 1 · broken.wav', []]);
-      assert.ok(text(notices[0].text), notices[0].text);
+      assert.deepEqual([notices.length, notices[0].kind, notices[0].detail, notices[0].text, dialogs], [1, 'error', 'Slot 1 · broken.wav', text, []]);
       const card = await cardState(page, 0);
       assert.deepEqual(
         [card.playing, card.name, card.nameMini, card.total, card.elapsed, card.seekDisabled],
@@ -332,12 +333,12 @@ describe('the card through a load', () => {
   }
 
   test('of two overlapping loads shows the last one asked for', async () => {
-    const firstRead = deferred();
+    const firstDecode = deferred();
     const host = new FakeHost({
       get_audio_duration: ({ path }) => (path === 'first.wav' ? 1 : 2),
-      read_audio_file: async ({ path }) => {
-        if (path === 'first.wav') await firstRead.promise;
-        return { bytes: sineWav({ seconds: path === 'first.wav' ? 1 : 2 }) };
+      decode_audio_file: async ({ path, sampleRate }) => {
+        if (path === 'first.wav') await firstDecode.promise;
+        return decodedSine({ seconds: path === 'first.wav' ? 1 : 2, sampleRate });
       },
     });
     const { page } = await boardOnBlankPage(host);
@@ -345,12 +346,58 @@ describe('the card through a load', () => {
       window.firstLoad = slots[0].loadFile('first.wav');
       await slots[0].loadFile('second.wav');
     });
-    firstRead.resolve();
+    firstDecode.resolve();
     await page.evaluate(() => window.firstLoad);
     const card = await cardState(page, 0);
     assert.deepEqual([card.name, card.total, card.seekMax, card.seekDisabled], ['second.wav', '0:02', 2, false]);
     await page.close();
   });
+});
+
+describe('the card through a long load', () => {
+  const endings = [
+    { ending: 'the clip is in', decode: ({ sampleRate }) => decodedSine({ seconds: 1, sampleRate }) },
+    { ending: 'the load has failed', decode: () => { throw '"long.wav" is damaged: Invalid data found when processing input'; } },
+  ];
+  for (const { ending, decode } of endings) {
+    test(`shows how far the load has come after half a second, and nothing once ${ending}`, async () => {
+      const decodeAsked = deferred();
+      const decodeAnswered = deferred();
+      const host = new FakeHost({
+        get_audio_duration: () => 600,
+        decode_audio_file: async (args) => {
+          decodeAsked.resolve();
+          await decodeAnswered.promise;
+          return decode(args);
+        },
+      });
+      const { page } = await boardOnBlankPage(host);
+      // The page's clock is the test's, so half a second passes exactly when the test says.
+      await page.evaluate(() => {
+        window.clock = 1000;
+        performance.now = () => window.clock;
+        window.loading = slots[0].loadFile('/clips/long.wav');
+      });
+      /** The card's load bar after one frame at `time` on the page's clock. */
+      const barAt = (time) => page.evaluate((now) => {
+        window.clock = now;
+        board.drawFrame();
+        const bar = document.getElementById('slot-load-0');
+        return { shown: bar.getClientRects().length > 0, width: bar.firstElementChild.style.width, value: bar.getAttribute('aria-valuenow') };
+      }, time);
+      await decodeAsked.promise;
+      assert.equal((await barAt(1499)).shown, false);
+      assert.deepEqual(await barAt(1500), { shown: true, width: '0%', value: '0' });
+      const { loadId } = host.callsOf('decode_audio_file')[0].args;
+      await host.emit('decode-progress', { loadId, fraction: 0.5 });
+      await host.emit('decode-progress', { loadId: 'another load', fraction: 1 });
+      assert.deepEqual(await barAt(1600), { shown: true, width: '40%', value: '40' });
+      decodeAnswered.resolve();
+      await page.evaluate(() => window.loading);
+      assert.equal((await barAt(1700)).shown, false);
+      await page.close();
+    });
+  }
 });
 
 describe('the card through a slot\'s life', () => {

@@ -1,8 +1,7 @@
 // Slots and boards inside a page of the staged files: what a slot announces, recorded in order,
 // and a board of real slots and cards in a blank page. The page-side helpers live on
 // `window.fixtures`; what a card shows and fake hosts are read and made on the node side.
-import { sineWav } from '../support/wav.js';
-import { FakeHost } from './harness.js';
+import { FakeHost, decodedSine } from './harness.js';
 
 /** Page side. Installed by `installSlotFixtures`. */
 function definePageFixtures() {
@@ -111,15 +110,19 @@ export function deferred() {
 }
 
 /**
- * A host whose quick duration is `duration` and whose file read waits: `readAsked` is fulfilled
- * when the page asks, and the bytes of a one-second sine go out once `readAnswered` is resolved.
+ * A host whose quick duration is `duration` and whose decode waits: `decodeAsked` is fulfilled
+ * when the page asks, and a one-second sine goes out once `decodeAnswered` is resolved.
  */
-export function hostWithHeldRead(duration) {
-  const readAsked = deferred();
-  const readAnswered = deferred();
+export function hostWithHeldDecode(duration) {
+  const decodeAsked = deferred();
+  const decodeAnswered = deferred();
   const host = new FakeHost({
     get_audio_duration: () => duration,
-    read_audio_file: async () => { readAsked.resolve(); await readAnswered.promise; return { bytes: sineWav({ seconds: 1 }) }; },
+    decode_audio_file: async ({ sampleRate }) => {
+      decodeAsked.resolve();
+      await decodeAnswered.promise;
+      return decodedSine({ seconds: 1, sampleRate });
+    },
   });
-  return { host, readAsked, readAnswered };
+  return { host, decodeAsked, decodeAnswered };
 }

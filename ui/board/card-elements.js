@@ -35,6 +35,8 @@ export function cardElements(card, id) {
     reductionLabel: element('slot-gr-val'),
     compressorSwitch: input('slot-comp-toggle'),
     meter: element('slot-meter'),
+    loadProgress: element('slot-load'),
+    loadProgressFill: find(card, '.slot-load-progress-fill', HTMLElement),
     loadButton: button('.btn-load'),
     gearButtons: [button('.btn-gear:not(.btn-gear-mini)'), button('.btn-gear-mini')],
     minimizeButton: button('.btn-minimize'),

@@ -1,6 +1,7 @@
 // @ts-check
 // One slot's card: both forms built once and drawn from what its slot announces; its controls
 // change the slot or pass the user's wish on.
+import { loadUnderWay } from '../../engine/clip-loading.js';
 import { playbackProgress } from '../../engine/progress.js';
 import { playableLength } from '../../engine/region.js';
 import { cardElements } from './card-elements.js';
@@ -8,6 +9,9 @@ import { acceptPageDrags } from './file-drop.js';
 import { formatDecibels, formatTime, keyBadgeText, meterPercent, volumeLabel } from './format.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
+
+/** A load shows its progress once it has taken this long: a quick one never flickers a bar. */
+const PROGRESS_AFTER_MS = 500;
 
 /**
  * What the card's controls ask of the rest of the page, by slot id.
@@ -33,6 +37,9 @@ function show(target, key, value) {
 function cardMarkup(id) {
   return `
   <div class="card slot-card" id="slot-card-${id}">
+    <div class="slot-load-progress" id="slot-load-${id}" role="progressbar" aria-label="Loading" aria-valuemin="0" aria-valuemax="100" hidden>
+      <div class="slot-load-progress-fill" style="width: 0%"></div>
+    </div>
     <div class="card-body slot-full">
       <div class="d-flex align-items-center justify-content-between mb-3">
         <span class="key-badge key-badge-full" id="slot-key-${id}" title="Click to bind key">-</span>
@@ -220,7 +227,25 @@ export class SlotCard {
     this.ui.seek.max = String(total > 0 ? total : 0);
   }
 
-  /** One frame: a playing slot's position, unless the user holds the thumb, and the meter. */
+  /**
+   * The bar along the card's top edge, while a load that has taken more than half a second is
+   * under way: filled as far as the load has come, in whole percent.
+   */
+  #drawLoadProgress() {
+    const { loadProgress, loadProgressFill } = this.ui;
+    const load = loadUnderWay(this.slot);
+    const visible = load !== null && performance.now() - load.startedAt >= PROGRESS_AFTER_MS;
+    show(loadProgress, 'hidden', !visible);
+    if (!load || !visible) return;
+    const percent = String(Math.floor(load.fraction * 100));
+    show(loadProgressFill.style, 'width', `${percent}%`);
+    if (loadProgress.getAttribute('aria-valuenow') !== percent) loadProgress.setAttribute('aria-valuenow', percent);
+  }
+
+  /**
+   * One frame: a playing slot's position, unless the user holds the thumb, the meter, and a
+   * long load's progress.
+   */
   drawFrame() {
     const { slot, ui } = this;
     const progress = playbackProgress(slot, slot.context.currentTime);
@@ -232,6 +257,7 @@ export class SlotCard {
     const reduction = slot.getReduction();
     show(ui.meter.style, 'width', `${meterPercent(reduction)}%`);
     show(ui.reductionLabel, 'textContent', formatDecibels(reduction));
+    this.#drawLoadProgress();
   }
 
   /** Stops listening to the slot and takes the card off the board. */

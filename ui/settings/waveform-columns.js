@@ -1,45 +1,13 @@
 // @ts-check
 // The waveform's pixel columns: the smallest and largest sample each column covers, found through
-// a per-clip summary of sample blocks so that a long clip is not scanned sample by sample.
-
-/** Samples summarised by one entry of a clip's block summary. */
-const BLOCK = 256;
-
-/** @typedef {{min: Float32Array, max: Float32Array}} BlockSummary */
-
-/** @type {WeakMap<Float32Array, BlockSummary>} */
-const summaries = new WeakMap();
-
-/**
- * The extremes of every whole block of `samples`, made once per sample array.
- * @param {Float32Array} samples
- * @returns {BlockSummary}
- */
-function blockSummary(samples) {
-  let summary = summaries.get(samples);
-  if (summary) return summary;
-  const blocks = Math.floor(samples.length / BLOCK);
-  summary = { min: new Float32Array(blocks), max: new Float32Array(blocks) };
-  for (let block = 0; block < blocks; block++) {
-    let min = Infinity;
-    let max = -Infinity;
-    for (let i = block * BLOCK, end = i + BLOCK; i < end; i++) {
-      const value = samples[i];
-      if (value < min) min = value;
-      if (value > max) max = value;
-    }
-    summary.min[block] = min;
-    summary.max[block] = max;
-  }
-  summaries.set(samples, summary);
-  return summary;
-}
+// the clip's block summary so that a long clip is not scanned sample by sample.
+import { BLOCK_SAMPLES, blockSummary } from '../../engine/block-summary.js';
 
 /**
  * The extremes of samples `from` up to `to` (excluded): whole blocks from the summary, the
  * samples before the first and after the last whole block one by one. Exactly what a scan finds.
  * @param {Float32Array} samples
- * @param {BlockSummary} summary
+ * @param {import('../../engine/block-summary.js').BlockSummary} summary
  * @param {number} from
  * @param {number} to
  * @returns {[number, number]}
@@ -48,10 +16,10 @@ function rangeExtremes(samples, summary, from, to) {
   let min = Infinity;
   let max = -Infinity;
   let i = from;
-  const firstBlock = Math.ceil(from / BLOCK);
-  const endBlock = Math.floor(to / BLOCK);
+  const firstBlock = Math.ceil(from / BLOCK_SAMPLES);
+  const endBlock = Math.floor(to / BLOCK_SAMPLES);
   if (endBlock > firstBlock) {
-    for (; i < firstBlock * BLOCK; i++) {
+    for (; i < firstBlock * BLOCK_SAMPLES; i++) {
       if (samples[i] < min) min = samples[i];
       if (samples[i] > max) max = samples[i];
     }
@@ -59,7 +27,7 @@ function rangeExtremes(samples, summary, from, to) {
       if (summary.min[block] < min) min = summary.min[block];
       if (summary.max[block] > max) max = summary.max[block];
     }
-    i = endBlock * BLOCK;
+    i = endBlock * BLOCK_SAMPLES;
   }
   for (; i < to; i++) {
     if (samples[i] < min) min = samples[i];

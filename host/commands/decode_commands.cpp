@@ -1,0 +1,49 @@
+#include "decode_commands.h"
+
+#include "audio_decoder.h"
+#include "freed_memory.h"
+#include "waveform_summary.h"
+
+namespace {
+
+CommandResult decodedAnswer(DecodedSamples samples, int sampleRate)
+{
+    const QJsonObject clip{
+        {"channels", samples.channels()},
+        {"frames", double(samples.frames())},
+        {"sampleRate", sampleRate},
+        {"summaryBlock", double(WaveformSummary::blockSamples)},
+        {"summaryBlocks", double(WaveformSummary::blockCount(samples.frames()))},
+    };
+    QByteArray summary = WaveformSummary::of(samples);
+    QList<QByteArray> blocks = samples.takeBlocks();
+    blocks.append(std::move(summary));
+    return CommandResult::fromAudio(clip, std::move(blocks));
+}
+
+}  // namespace
+
+CommandResult decodeAudioFile(const QString &path, int sampleRate, const QString &loadId,
+                              const std::atomic<bool> &abandoned, const SendHostEvent &sendEvent)
+{
+    const auto progress = [&sendEvent, &loadId](double fraction) {
+        sendEvent(QStringLiteral("decode-progress"), QJsonObject{{"loadId", loadId}, {"fraction", fraction}});
+    };
+    CommandResult result = [&] {
+        auto decoded = decodeAudio({.path = path, .sampleRate = sampleRate, .progress = progress, .abandoned = &abandoned});
+        if (auto *error = std::get_if<QString>(&decoded))
+            return CommandResult::fail(*error);
+        // Abandoned at the last moment: the samples are dropped here, not handed over.
+        if (abandoned)
+            return CommandResult::fail(abandonedText);
+        return decodedAnswer(std::get<DecodedSamples>(std::move(decoded)), sampleRate);
+    }();
+    returnFreedMemory();
+    return result;
+}
+
+CommandResult cancelAudioDecode(RunningDecodes &running, const QString &loadId)
+{
+    running.stop(loadId);
+    return CommandResult::ok(QJsonValue::Null);
+}
