@@ -77,14 +77,15 @@ QString libraryErrorText(int code)
     return QString::fromUtf8(text);
 }
 
-// A clip's frames at another rate, rounded as the web engine's own decoder rounds them.
+// A clip's frames at another rate, rounded up, so its last sample always keeps a frame.
 qint64 framesAtRate(qint64 frames, int fromRate, int toRate)
 {
     return av_rescale_rnd(frames, toRate, fromRate, AV_ROUND_UP);
 }
 
-// The frames a PCM codec's stated length may differ from the decoded one by none; a compressed
-// stream may end a little short of what its container states (its last packet's padding).
+// How far short of its stated length a stream may end and still be whole: not at all for PCM and
+// FLAC, which state their exact length; 50 ms for a compressed stream, whose container may count
+// its last packet's padding.
 qint64 allowedShortfall(const AVCodecParameters &codec)
 {
     const bool exact = av_get_exact_bits_per_sample(codec.codec_id) > 0 || codec.codec_id == AV_CODEC_ID_FLAC;

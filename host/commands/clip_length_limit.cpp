@@ -7,7 +7,7 @@
 
 qint64 ClipLengthLimit::maxFrames(int channels)
 {
-    return std::min(maxSamples / std::max(channels, 1), maxChannelFrames);
+    return maxSamples / std::max(channels, 1);
 }
 
 double ClipLengthLimit::seconds(int channels, int sampleRate)

@@ -3,15 +3,13 @@
 #include <QString>
 
 // How long a decoded clip may be. The page holds a clip as one 32-bit float array per channel,
-// and the host holds the same samples until the page has fetched them: the bound keeps each
-// channel within what the web engine can allocate, and the whole clip within what a machine can
-// hold twice over.
+// and the host holds the same samples until the page has fetched them, so the bound is on all
+// channels' samples together: an hour and a half of stereo at 48 kHz, 1978 MB, which a machine
+// can hold twice over. It also keeps every channel within what the web engine allocates for one:
+// it makes and fills a channel of 1978 MB and refuses one of 2 GB less 4 bytes.
 namespace ClipLengthLimit {
 
-// All channels' samples together: an hour and a half of stereo at 48 kHz, 2 GB of samples.
 inline constexpr qint64 maxSamples = qint64(90) * 60 * 48000 * 2;
-// The longest channel the web engine makes an audio buffer of.
-inline constexpr qint64 maxChannelFrames = qint64(512) * 1024 * 1024 - 1;
 
 // The most frames a clip of `channels` channels may have.
 qint64 maxFrames(int channels);

@@ -55,7 +55,7 @@ std::optional<WavStatedLength> wavStatedLength(const QString &path)
             if (!format || format->blockAlign <= 0 || format->sampleRate <= 0 || chunk->size == 0 || chunk->size == openDataSize)
                 return std::nullopt;
             return WavStatedLength{chunk->size / format->blockAlign, format->sampleRate};
-        } else if (!file.skip(chunk->size + chunk->size % 2)) {
+        } else if (const qint64 padded = chunk->size + chunk->size % 2; file.skip(padded) != padded) {
             return std::nullopt;
         }
         if (chunk->id == "fmt " && chunk->size % 2)

@@ -8,13 +8,16 @@ import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
 import { startApp } from './app-harness.js';
 
 const seconds = 3;
+// The rate both decodes are asked for, as the page asks for its audio context's.
+const pageRate = 48000;
 // A chord of three partials at half scale in all, so resampling and lossy coding both show.
 const signal = '0.25*sin(2*PI*440*t)+0.15*sin(2*PI*1250*t)+0.1*sin(2*PI*5100*t)';
 // The largest RMS difference allowed between the two decodes, relative to the signal's RMS
-// (-40 dB). The decoders are the same library's; what differs is the resampler (the web engine's
-// sinc kernel against the host's), whose outputs stay within about -60 dB of each other on a
-// signal like this one, and the float rounding of lossy decoders. A wrong channel order, a
-// shift by one frame at 5 kHz or a missed gain are all far above it.
+// (-40 dB). Both use the same decoders; what differs is measured here: the resampler (the web
+// engine's sinc kernel against the host's) leaves up to about 1e-3 on this chord, and the web
+// engine scales positive 8-bit samples by 1/127 but negative ones by 1/128, the host both by
+// 1/128: 6e-3 for an 8-bit WAV, the largest. A wrong channel, a shift by one frame at 5 kHz or a
+// gain error of 1 dB are each well above it.
 const relativeRmsTolerance = 0.01;
 
 /** Writes the chord in a format with sox or ffmpeg, as a user's files are made. */
@@ -33,7 +36,8 @@ const clips = [
   { name: 'f32-stereo-22k.wav', rate: 22050, channels: 2, format: ['-c:a', 'pcm_f32le'] },
   { name: 'cbr.mp3', rate: 44100, channels: 2, format: ['-c:a', 'libmp3lame', '-b:a', '192k'] },
   { name: 'vbr.mp3', rate: 44100, channels: 2, format: ['-c:a', 'libmp3lame', '-q:a', '4'] },
-  { name: 'vorbis.ogg', rate: 44100, channels: 2, format: ['-c:a', 'libvorbis', '-q:a', '5'] },
+  // The web engine's Vorbis decoder gives a few hundred frames more than the stream states.
+  { name: 'vorbis.ogg', rate: 44100, channels: 2, format: ['-c:a', 'libvorbis', '-q:a', '5'], engineLonger: true },
   { name: 'lossless.flac', rate: 48000, channels: 2, format: ['-c:a', 'flac'] },
   { name: 'aac.m4a', rate: 44100, channels: 2, format: ['-c:a', 'aac', '-b:a', '192k', '-f', 'ipod'] },
 ];
@@ -44,8 +48,8 @@ const clips = [
  * difference over the frames both have.
  */
 function compareDecodes(page, file) {
-  return page.evaluate(async (filePath) => {
-    const context = new OfflineAudioContext(1, 1, 48000);
+  return page.evaluate(async (filePath, rate) => {
+    const context = new OfflineAudioContext(1, 1, rate);
     const fileBytes = await host.invoke('read_audio_file', { path: filePath });
     const reference = await context.decodeAudioData(fileBytes.buffer);
     const clip = await host.invoke('decode_audio_file', { path: filePath, sampleRate: context.sampleRate, loadId: filePath });
@@ -65,7 +69,7 @@ function compareDecodes(page, file) {
       channels.push({ rms: Math.sqrt(signal / frames), differenceRms: Math.sqrt(difference / frames) });
     }
     return { hostFrames: clip.frames, engineFrames: reference.length, hostChannels: clip.channels, engineChannels: reference.numberOfChannels, channels };
-  }, file);
+  }, file, pageRate);
 }
 
 describe('the host decodes clips as the web engine does', () => {
@@ -82,11 +86,14 @@ describe('the host decodes clips as the web engine does', () => {
   });
 
   for (const clip of clips) {
-    test(`${clip.name}: the same length, channels and samples`, async () => {
+    test(`${clip.name}: the length it states, the same channels and samples`, async (t) => {
       const result = await compareDecodes(app.page, path.join(folder, clip.name));
       const report = JSON.stringify(result);
+      t.diagnostic(`relative RMS difference ${result.channels.map(({ rms, differenceRms }) => (differenceRms / rms).toExponential(1)).join(', ')}`);
 
-      assert.equal(result.hostFrames, result.engineFrames, report);
+      assert.equal(result.hostFrames, seconds * pageRate, report);
+      if (clip.engineLonger) assert.ok(result.engineFrames > result.hostFrames, report);
+      else assert.equal(result.engineFrames, result.hostFrames, report);
       assert.equal(result.hostChannels, result.engineChannels, report);
       for (const { rms, differenceRms } of result.channels) {
         assert.ok(rms > 0.2, report);

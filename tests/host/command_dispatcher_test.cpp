@@ -220,7 +220,12 @@ private slots:
         const int stuck = shared->maxThreadCount() + 8;
         FileTaskPool pool;
         // Declared after the pool, so its threads are released before the pool waits for them.
-        const auto releaseAll = qScopeGuard([&release, stuck] { release.release(stuck); });
+        // The shared pool's threads are waited for too: on a busy machine one may not have taken
+        // its permit yet when the semaphore goes out of scope, and would then wait forever.
+        const auto releaseAll = qScopeGuard([&release, stuck, shared] {
+            release.release(stuck);
+            shared->waitForDone();
+        });
         for (int i = 0; i < shared->maxThreadCount(); ++i)
             shared->start([&release] { release.acquire(); });
         const RunTask runTask = pool.runTask();

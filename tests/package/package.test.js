@@ -65,6 +65,7 @@ describe('the Debian package', () => {
     const depends = dependencyNames(run('dpkg-deb', ['-f', packagePath, 'Depends']));
     const needs = [
       ['the web view library it links', 'libQt6WebEngineWidgets.so.6'],
+      ['the audio decoder library it links', 'libavcodec.so.59'],
       ["the web engine's helper process", 'QtWebEngineProcess'],
       ["the web engine's resources", 'qtwebengine_resources.pak'],
       ['the sound server client the web engine opens', 'libpulse.so.0'],
