@@ -5,11 +5,16 @@
 #include "commands/file_task_pool.h"
 #include "host_bridge.h"
 #include "main_window.h"
+#include "output_device_chooser.h"
+#include "output_device_listing.h"
+#include "output_device_menu.h"
 #include "page_files.h"
 #include "qt_file_dialogs.h"
+#include "sound_server_client.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QMenuBar>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +83,16 @@ QStringList argumentsOf(int argc, char *argv[])
     return arguments;
 }
 
+// The Audio menu's device choice, and the page told when the sound server goes and comes back.
+void connectOutputDeviceChoice(OutputDeviceChooser &chooser, OutputDeviceMenu &menu, HostBridge &bridge)
+{
+    QObject::connect(&chooser, &OutputDeviceChooser::menuChanged, &menu, &OutputDeviceMenu::show);
+    QObject::connect(&chooser, &OutputDeviceChooser::serverMissing, &menu, &OutputDeviceMenu::showServerMissing);
+    QObject::connect(&menu, &OutputDeviceMenu::deviceChosen, &chooser, &OutputDeviceChooser::choose);
+    QObject::connect(&chooser, &OutputDeviceChooser::soundLost, &bridge, [&bridge] { bridge.sendEvent("sound-server-lost"); });
+    QObject::connect(&chooser, &OutputDeviceChooser::soundBack, &bridge, [&bridge] { bridge.sendEvent("sound-server-back"); });
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -95,6 +110,8 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(versionText()), stdout);
         return EXIT_SUCCESS;
     }
+    if (commandLine.listOutputDevices)
+        return printOutputDevices(argc, argv);
     setChromiumSwitches(commandLine.audioBufferFrames.value_or(defaultAudioBufferFrames));
     disableSandboxWhenRoot();
     AppScheme::registerScheme();
@@ -107,12 +124,19 @@ int main(int argc, char *argv[])
     if (!findPageFile(QStringLiteral("/index.html")))
         failStartup(QStringLiteral("the embedded page index.html is missing"));
 
+    // Connected before the page makes its audio output, so the kept choice holds from the first sound.
+    SoundServerClient soundServer;
+    OutputDeviceChooser outputChooser(soundServer, commandLine.outputDevice);
+    soundServer.start();
+
     QtFileDialogs dialogs;
     FileTaskPool filePool;
     CommandDispatcher dispatcher(dialogs, filePool.runTask(), app.arguments());
     ByteHandoff handoff;
     HostBridge bridge(dispatcher, handoff, filePool.runTask());
     MainWindow window(bridge, handoff);
+    OutputDeviceMenu outputMenu(window.menuBar());
+    connectOutputDeviceChoice(outputChooser, outputMenu, bridge);
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();
 
