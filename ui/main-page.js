@@ -8,6 +8,7 @@ import { listenToFileDrags } from './board/file-drop.js';
 import { Keyboard } from './board/keyboard.js';
 import { startFrameLoop } from './frame-loop.js';
 import { activateAboutOpener } from './help/about-dialog.js';
+import { NoticeArea } from './notice-area.js';
 import { CompressorEditor } from './settings/compressor-editor.js';
 import { EqEditor } from './settings/eq-editor.js';
 import { SettingsDialog } from './settings/settings-dialog.js';
@@ -47,6 +48,8 @@ function listenToMenu(projects) {
  */
 export function init() {
   const container = /** @type {HTMLElement} */ (document.getElementById('slots-container'));
+  const noticeElement = /** @type {HTMLElement} */ (document.getElementById('notice-area'));
+  const notices = new NoticeArea(noticeElement);
   const keyboard = new Keyboard(slots, (id, recording) => board.showKeyRecording(id, recording));
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
   const editorListening = new AbortController();
@@ -64,8 +67,10 @@ export function init() {
     settingsDialog.drawFrame();
   });
   const releaseBoardFocus = releaseFocusInside(container);
+  const releaseNoticeFocus = releaseFocusInside(noticeElement);
   window.addEventListener('keydown', keyboard.handleKeydown);
   window.addEventListener('pointerup', releaseBoardFocus);
+  window.addEventListener('pointerup', releaseNoticeFocus);
   const fileDragsListened = listenToFileDrags(board);
 
   /** Undoes all of the above: no listener, frame or slot of the page is left behind. */
@@ -73,11 +78,13 @@ export function init() {
     stopFrameLoop();
     window.removeEventListener('keydown', keyboard.handleKeydown);
     window.removeEventListener('pointerup', releaseBoardFocus);
+    window.removeEventListener('pointerup', releaseNoticeFocus);
+    notices.dismissAll();
     settingsDialog.dispose();
     editorListening.abort();
     for (const editor of editors) editor.dispose();
     board.dispose();
     for (const unsubscribe of [...(await menuListened), ...(await fileDragsListened)]) unsubscribe();
   }
-  return { board, keyboard, settingsDialog, projects, menuListened, fileDragsListened, dispose };
+  return { board, keyboard, settingsDialog, projects, notices, menuListened, fileDragsListened, dispose };
 }

@@ -134,3 +134,27 @@ export async function openPage(browser, { host = new FakeHost(), pagePath = '/in
   await page.goto(origin + pagePath, { waitUntil: 'load' });
   return { page, host, dialogs, console: consoleLines };
 }
+
+/**
+ * The notices the page shows, oldest first, as the user reads them: each one's kind (its look),
+ * text, detail line, and reasons with the slots and clips they hit; and whether the control that
+ * dismisses them all shows.
+ * @param {import('puppeteer-core').Page} page
+ */
+export function shownNotices(page) {
+  return page.evaluate(() => {
+    const area = document.getElementById('notice-area');
+    const text = (parent, selector) => parent.querySelector(selector)?.textContent ?? null;
+    const notices = [...area.querySelectorAll('.notice')].map((notice) => ({
+      kind: notice.classList.contains('notice-error') ? 'error' : 'info',
+      text: text(notice, '.notice-text'),
+      detail: text(notice, '.notice-detail'),
+      groups: [...notice.querySelectorAll('.notice-group')].map((group) => ({
+        text: text(group, '.notice-reason'),
+        items: [...group.querySelectorAll('.notice-item')].map((item) => item.textContent),
+      })),
+    }));
+    const dismissAll = area.querySelector('.notice-dismiss-all');
+    return { notices, dismissAll: !area.hidden && !dismissAll.hidden };
+  });
+}

@@ -29,6 +29,18 @@ function definePageFixtures() {
     return container;
   }
 
+  /**
+   * The notice area, as the main page has it, at the end of the page; on `window.notices`.
+   * @returns {Promise<import('../../ui/notice-area.js').NoticeArea>}
+   */
+  async function noticeArea() {
+    const { NoticeArea } = await import('/ui/notice-area.js');
+    const container = Object.assign(document.createElement('section'), { id: 'notice-area', className: 'notice-area' });
+    document.body.append(container);
+    window.notices = new NoticeArea(container);
+    return window.notices;
+  }
+
   /** A board of `count` empty slots in the page's slot list, recording no key. */
   async function board(count) {
     const { Board } = await import('/ui/board/board.js');
@@ -44,7 +56,7 @@ function definePageFixtures() {
     document.body.append(document.adoptNode(page.getElementById('settingsModal')));
   }
 
-  window.fixtures = { announcements, boardContainer, board, settingsDialogMarkup };
+  window.fixtures = { announcements, boardContainer, noticeArea, board, settingsDialogMarkup };
 }
 
 export async function installSlotFixtures(page) {
