@@ -59,3 +59,8 @@ export async function endSoundServer(signal) {
 export function startSoundServer() {
   execFileSync('bash', [path.join(repoRoot, 'scripts/test-sound-server.sh')], { stdio: 'inherit' });
 }
+
+/** Starts the sound server again unless it runs: the next test finds it as the session left it. */
+export function keepSoundServerRunning() {
+  if (!isRunning(serverPid())) startSoundServer();
+}
