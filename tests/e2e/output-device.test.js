@@ -1,10 +1,12 @@
 // Where the sound goes: the output device chosen in the Audio menu or on the command line, devices
 // that come and go during a show, and a sound server that is restarted under a looping clip.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { defaultSettings } from '../../engine/settings.js';
+import { appPath } from '../support/repo-paths.js';
 import { tempFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
 import { startApp } from './app-harness.js';
@@ -98,6 +100,17 @@ test('booth chosen in the Audio menu gets the sound, not stage, and stays chosen
   await pressOnBoard(again, 'q');
   const [boothAgain] = await hear('booth');
   assert.ok(heard(boothAgain), `booth ${boothAgain} dB`);
+});
+
+test('--list-output-devices names each device; an unknown --output-device falls back with one log line', async (t) => {
+  addStageAndBooth(t);
+  const listed = spawnSync(appPath, ['--list-output-devices'], { encoding: 'utf8', timeout: 10000 });
+  assert.equal(listed.status, 0, listed.stderr);
+  assert.equal(listed.stdout, 'ondira_test_output\tNull Output\nstage\tStage\nbooth\tBooth\n');
+
+  const app = await startShow(t, makeShow(t), fallback, ['--output-device', 'lobby']);
+  const logLines = app.output.split('\n').filter((line) => line.includes('lobby'));
+  assert.deepEqual(logLines, ['ondira: no output device is named "lobby"; using the system default']);
 });
 
 test('booth unplugged under a looping clip: the sound goes on on the fallback and the board answers; plugged again, it is back on booth', async (t) => {

@@ -67,7 +67,7 @@ describe('the Debian package', () => {
       ['the web view library it links', 'libQt6WebEngineWidgets.so.6'],
       ["the web engine's helper process", 'QtWebEngineProcess'],
       ["the web engine's resources", 'qtwebengine_resources.pak'],
-      ['the sound server client the web engine opens', 'libpulse.so.0'],
+      ['the sound server client the host links and the web engine opens', 'libpulse.so.0'],
     ];
     for (const [need, fileName] of needs) {
       const owner = packageOwning(fileName);
