@@ -1,5 +1,5 @@
 // @ts-check
-// The text of an error as an alert shows it.
+// The text of an error as the user reads it.
 
 /**
  * A script error by its message alone; the host's errors are texts already.
@@ -7,4 +7,13 @@
  */
 export function errorText(error) {
   return error instanceof Error ? error.message : String(error);
+}
+
+/**
+ * What the user reads of a clip that failed to load: the error as it came, a decoder's with its
+ * name ("EncodingError: ...").
+ * @param {unknown} error
+ */
+export function loadFailureText(error) {
+  return 'Error loading file: ' + error;
 }

@@ -5,11 +5,24 @@ import { errorText } from './error-text.js';
 import { projectText } from './project-text.js';
 import { ProjectRestorer } from './restore.js';
 
+/**
+ * How the project files tell the user what went wrong: a save's or a load's failure as its text,
+ * and each restore's outcome.
+ * @typedef {{
+ *   showFailure: (text: string) => void,
+ *   showRestoreOutcome: (outcome: import('./restore.js').RestoreOutcome) => void,
+ * }} ProjectReports
+ */
+
 export class ProjectFiles {
-  /** @param {import('./restore.js').RestoreTarget} board */
-  constructor(board) {
+  /**
+   * @param {import('./restore.js').RestoreTarget} board
+   * @param {ProjectReports} reports
+   */
+  constructor(board, reports) {
     this.board = board;
-    this.restorer = new ProjectRestorer(board);
+    this.reports = reports;
+    this.restorer = new ProjectRestorer(board, reports.showRestoreOutcome);
   }
 
   /** Writes the board, as far as it is, to a file the user picks; cancelling says nothing. */
@@ -18,7 +31,7 @@ export class ProjectFiles {
       await host.invoke('save_project', { content: projectText(this.board.slots) });
     } catch (error) {
       console.error('Failed to save project', error);
-      alert(`Failed to save project: ${errorText(error)}`);
+      this.reports.showFailure(`Failed to save project: ${errorText(error)}`);
     }
   }
 
@@ -29,7 +42,7 @@ export class ProjectFiles {
       text = await host.invoke('load_project');
     } catch (error) {
       console.error('Failed to load project', error);
-      alert(`Failed to load project: ${errorText(error)}`);
+      this.reports.showFailure(`Failed to load project: ${errorText(error)}`);
       return;
     }
     if (text) await this.restoreProjectFromData(text);

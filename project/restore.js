@@ -2,7 +2,7 @@
 // Restoring a project text onto the board: the records applied one after another in the file's
 // order, while the clips of the next records are already read and decoded.
 import { ClipReadAhead } from './clip-read-ahead.js';
-import { errorText } from './error-text.js';
+import { errorText, loadFailureText } from './error-text.js';
 import { settingsOfRecord } from './record-settings.js';
 
 /**
@@ -12,6 +12,15 @@ import { settingsOfRecord } from './record-settings.js';
  *   removeAddSlotButton: () => void, createAddSlotButton: () => void,
  * }} RestoreTarget
  * @typedef {{record: Record<string, any>, id: number, creates: boolean, path: string | null}} PlannedRecord
+ * @typedef {import('../engine/sound-slot.js').SoundSlot} SoundSlot
+ * @typedef {import('../engine/clip-loading.js').FetchedClip} FetchedClip
+ */
+
+/**
+ * What a restore did, told once when it ends: how many of the records that name a slot were
+ * applied whole, and each failure with the slot and clip it hit (none for the text's own).
+ * @typedef {{reason: string, slotId: number | null, fileName: string | null}} RestoreFailure
+ * @typedef {{records: number, restored: number, failures: RestoreFailure[]}} RestoreOutcome
  */
 
 /** @param {unknown} value */
@@ -47,10 +56,26 @@ export class ProjectRestorer {
   #latest = null;
   /** @type {Promise<void>} */
   #running = Promise.resolve();
+  /** @type {(outcome: RestoreOutcome) => void} */
+  #tell;
+  /** The slot whose clip the restore is loading, while it waits for it. @type {SoundSlot | null} */
+  #loadingInto = null;
 
-  /** @param {RestoreTarget} board */
-  constructor(board) {
+  /**
+   * @param {RestoreTarget} board
+   * @param {(outcome: RestoreOutcome) => void} tell hears each restore's outcome when it ends
+   */
+  constructor(board, tell) {
     this.#board = board;
+    this.#tell = tell;
+  }
+
+  /**
+   * Whether a failure of `slot`'s load is the restore's own, to tell in its outcome.
+   * @param {SoundSlot} slot
+   */
+  isLoadingInto(slot) {
+    return this.#loadingInto === slot;
   }
 
   /**
@@ -68,38 +93,46 @@ export class ProjectRestorer {
   }
 
   /**
-   * A text that is not JSON or a record that cannot be applied ends the restore with an alert;
-   * what was applied stays, and the add-slot card comes back in every case but a text whose top
-   * level is not a list, which changes nothing.
+   * A text that is not JSON or a record that cannot be applied ends the restore; what was
+   * applied stays, and the add-slot card comes back in every case but a text whose top level is
+   * not a list, which changes nothing and tells nothing.
    * @param {string} text
    * @param {() => boolean} isLatest
    */
   async #restore(text, isLatest) {
     const board = this.#board;
+    /** @type {RestoreOutcome} */
+    const outcome = { records: 0, restored: 0, failures: [] };
     try {
       const records = JSON.parse(text);
       if (!Array.isArray(records)) return;
       for (const slot of board.slots) slot.stop();
       board.removeAddSlotButton();
-      await this.#applyRecords(records, isLatest);
+      await this.#applyRecords(records, isLatest, outcome);
     } catch (error) {
       console.error('Failed to restore project data', error);
-      alert(`Error restoring project: ${errorText(error)}`);
+      outcome.failures.push({ reason: `Error restoring project: ${errorText(error)}`, slotId: null, fileName: null });
     }
     board.createAddSlotButton();
+    this.#tell(outcome);
   }
 
   /**
    * @param {unknown[]} records
    * @param {() => boolean} isLatest
+   * @param {RestoreOutcome} outcome
    */
-  async #applyRecords(records, isLatest) {
+  async #applyRecords(records, isLatest, outcome) {
     const plan = restorePlan(records, this.#board.slots.length);
+    outcome.records = plan.filter((planned) => planned !== null).length;
     const clips = new ClipReadAhead(plan.map((planned) => planned?.path ?? null), isLatest);
     for (const [index, planned] of plan.entries()) {
       if (!isLatest()) return;
       const clip = clips.take(index);
-      if (planned) await this.#applyRecord(planned, clip);
+      if (!planned) continue;
+      const failure = await this.#applyRecord(planned, clip);
+      if (failure) outcome.failures.push(failure);
+      else outcome.restored += 1;
     }
   }
 
@@ -109,7 +142,8 @@ export class ProjectRestorer {
    * region comes after the clip, whose loading clears it; a clip that fails to load keeps its
    * path in the slot, so the next save still names it.
    * @param {PlannedRecord} planned
-   * @param {import('../engine/clip-loading.js').FetchedClip | undefined} clip
+   * @param {FetchedClip | undefined} clip
+   * @returns {Promise<RestoreFailure | null>} the failure of the record's clip, if it failed
    */
   async #applyRecord({ record, id, creates, path }, clip) {
     let settings;
@@ -123,8 +157,34 @@ export class ProjectRestorer {
     slot.replaceSettings(settings);
     slot.setKey(typeof record.key === 'string' ? record.key : null);
     slot.setMinimized(record.isMinimized === true);
-    if (path) await slot.loadFile(path, clip);
+    let failure = null;
+    if (path) failure = await this.#loadClip(slot, path, clip);
     else slot.unloadClip();
     slot.setRegion(finiteOrNull(record.regionStart), finiteOrNull(record.regionEnd));
+    return failure;
+  }
+
+  /**
+   * Loads a record's clip, answering its failure, which the restore tells in its outcome
+   * rather than on its own.
+   * @param {SoundSlot} slot
+   * @param {string} path
+   * @param {FetchedClip | undefined} clip
+   * @returns {Promise<RestoreFailure | null>}
+   */
+  async #loadClip(slot, path, clip) {
+    /** @type {RestoreFailure | null} */
+    let failure = null;
+    const stopListening = slot.events.on('clip-failed', (error) => {
+      failure = { reason: loadFailureText(error), slotId: slot.id, fileName: slot.fileName };
+    });
+    this.#loadingInto = slot;
+    try {
+      await slot.loadFile(path, clip);
+    } finally {
+      this.#loadingInto = null;
+      stopListening();
+    }
+    return failure;
   }
 }

@@ -3,6 +3,7 @@
 // host's events and hands each part the actions it needs.
 import { reopenOutput } from '../engine/audio-context.js';
 import { slots } from '../engine/slots.js';
+import { loadFailureText } from '../project/error-text.js';
 import { ProjectFiles } from '../project/project-files.js';
 import { Board } from './board/board.js';
 import { listenToFileDrags } from './board/file-drop.js';
@@ -10,10 +11,12 @@ import { Keyboard } from './board/keyboard.js';
 import { startFrameLoop } from './frame-loop.js';
 import { activateAboutOpener } from './help/about-dialog.js';
 import { NoticeArea } from './notice-area.js';
+import { RestoreReport } from './restore-report.js';
 import { CompressorEditor } from './settings/compressor-editor.js';
 import { EqEditor } from './settings/eq-editor.js';
 import { SettingsDialog } from './settings/settings-dialog.js';
 import { WaveformEditor } from './settings/waveform-editor.js';
+import { slotLabel } from './slot-label.js';
 
 const INITIAL_SLOT_COUNT = 8;
 
@@ -80,16 +83,23 @@ export function init() {
   const container = /** @type {HTMLElement} */ (document.getElementById('slots-container'));
   const noticeElement = /** @type {HTMLElement} */ (document.getElementById('notice-area'));
   const notices = new NoticeArea(noticeElement);
-  const keyboard = new Keyboard(slots, (id, recording) => board.showKeyRecording(id, recording));
+  const showError = (/** @type {string} */ text) => { notices.error(text); };
+  const keyboard = new Keyboard(slots, (id, recording) => board.showKeyRecording(id, recording), showError);
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
   const editorListening = new AbortController();
   const editors = [new CompressorEditor(dialogElement), new EqEditor(dialogElement)];
-  const settingsDialog = new SettingsDialog(dialogElement, slots, [...editors, new WaveformEditor(dialogElement, editorListening.signal)]);
+  const settingsDialog = new SettingsDialog(
+    dialogElement, slots, [...editors, new WaveformEditor(dialogElement, editorListening.signal)], showError);
   const board = new Board(container, slots, {
     startKeyRecording: (id) => keyboard.startKeyRecording(id),
     openSettings: (id) => settingsDialog.openSettings(id),
+    // A restore tells the failures of its own loads in its report.
+    showLoadFailure: (slot, error) => {
+      if (!projects.restorer.isLoadingInto(slot)) notices.error(loadFailureText(error), slotLabel(slot.id, slot.fileName));
+    },
   });
-  const projects = new ProjectFiles(board);
+  const restoreReport = new RestoreReport(notices);
+  const projects = new ProjectFiles(board, { showFailure: showError, showRestoreOutcome: (outcome) => restoreReport.show(outcome) });
   const menuListened = listenToMenu(projects);
   const soundServerListened = listenToSoundServer(notices);
   board.fill(INITIAL_SLOT_COUNT);

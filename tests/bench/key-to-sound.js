@@ -3,7 +3,7 @@
 // DevTools round trips.
 import { clickAt, pressKeys, pressKeysPaced } from '../e2e/desktop.js';
 import { centreOf } from '../e2e/page-geometry.js';
-import { sampleRate, startTimedRecording } from '../e2e/sound-probe.js';
+import { sampleClock, startTimedRecording } from '../e2e/sound-probe.js';
 
 const silenceBeforePressMs = 400;
 const soundAfterPressMs = 400;
@@ -73,18 +73,6 @@ export function recordKeyDowns(page) {
       window.keyDowns.push({ code: event.code, at: event.timeStamp });
     }, { capture: true });
   });
-}
-
-/**
- * Places recorded samples on this process's clock. A block can arrive late but never before its
- * samples were rendered, so the earliest arrival relative to its sample count is the closest bound.
- */
-function sampleClock(arrivals) {
-  const origin = Math.min(...arrivals.map(({ at, samplesSoFar }) => at - (samplesSoFar * 1000) / sampleRate));
-  return {
-    timeOf: (index) => origin + (index * 1000) / sampleRate,
-    indexAt: (time) => Math.max(0, Math.round(((time - origin) * sampleRate) / 1000)),
-  };
 }
 
 function firstSampleAbove(samples, from, threshold) {

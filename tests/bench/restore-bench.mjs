@@ -48,9 +48,9 @@ function projectText(clips) {
 function sumOfSingleLoads(page, clips) {
   return page.evaluate(async (paths) => {
     const { Board } = await import('/ui/board/board.js');
-    const board = new Board(document.createElement('div'), [], { startKeyRecording() {}, openSettings() {} });
+    const showLoadFailure = (slot, error) => { throw new Error(`Slot ${slot.id + 1}: ${error}`); };
+    const board = new Board(document.createElement('div'), [], { startKeyRecording() {}, openSettings() {}, showLoadFailure });
     board.fill(paths.length);
-    window.alert = (message) => { throw new Error(message); };
     let total = 0;
     for (const [id, clip] of paths.entries()) {
       const started = performance.now();
@@ -68,11 +68,13 @@ function restoreTime(page, text) {
   return page.evaluate(async (project) => {
     const { Board } = await import('/ui/board/board.js');
     const { ProjectRestorer } = await import('/project/restore.js');
-    const board = new Board(document.createElement('div'), [], { startKeyRecording() {}, openSettings() {} });
+    const board = new Board(document.createElement('div'), [], { startKeyRecording() {}, openSettings() {}, showLoadFailure() {} });
     board.fill(8);
-    window.alert = (message) => { throw new Error(message); };
+    const tell = ({ failures }) => {
+      if (failures.length > 0) throw new Error(failures.map(({ reason }) => reason).join('\n'));
+    };
     const started = performance.now();
-    await new ProjectRestorer(board).restoreProjectFromData(project);
+    await new ProjectRestorer(board, tell).restoreProjectFromData(project);
     const elapsed = performance.now() - started;
     const loaded = board.slots.filter((slot) => slot.buffer).length;
     board.dispose();

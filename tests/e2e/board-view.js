@@ -72,3 +72,26 @@ export async function waitForClip(page, id) {
   }, { timeout: waitTimeoutMs, polling: pollMs }, id);
   return handle.jsonValue();
 }
+
+/**
+ * The notices the window shows, oldest first, once there are `count` of them: each one's kind,
+ * text, detail line and reasons with the slots and clips they hit. Fails when there are not
+ * `count` within ten seconds.
+ * @param {import('puppeteer-core').Page} page
+ * @param {number} count
+ */
+export async function waitForNotices(page, count) {
+  await page.waitForFunction((wanted) => document.querySelectorAll('#notice-area .notice').length >= wanted, { timeout: waitTimeoutMs, polling: pollMs }, count);
+  return page.evaluate(() => [...document.querySelectorAll('#notice-area .notice')].map((notice) => {
+    const text = (parent, selector) => parent.querySelector(selector)?.textContent ?? null;
+    return {
+      kind: notice.classList.contains('notice-error') ? 'error' : 'info',
+      text: text(notice, '.notice-text'),
+      detail: text(notice, '.notice-detail'),
+      groups: [...notice.querySelectorAll('.notice-group')].map((group) => ({
+        text: text(group, '.notice-reason'),
+        items: [...group.querySelectorAll('.notice-item')].map((item) => item.textContent),
+      })),
+    };
+  }));
+}

@@ -6,8 +6,8 @@ import { after, before, describe, test } from 'node:test';
 import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
 import { startApp } from './app-harness.js';
-import { waitForCard, waitForClip } from './board-view.js';
-import { focusWindow, pressKeys, waitForWindow } from './desktop.js';
+import { waitForCard, waitForClip, waitForNotices } from './board-view.js';
+import { focusWindow, pressKeys } from './desktop.js';
 import { answerFileDialog } from './file-dialog.js';
 import { recordOutput, levelOf } from './sound-probe.js';
 import { click } from './user-actions.js';
@@ -70,13 +70,6 @@ async function assertKeySounds(app, id, key, after) {
   await pressKeys('Escape');
   assert.ok(Math.abs(playing.peakDb - clipPeakDb) < levelToleranceDb, `${after}: the key sounds, peak ${playing.peakDb.toFixed(1)} dBFS`);
   await waitForCard(app.page, id, { playing: false });
-}
-
-/** Closes the page's alert as a user does: Return on its window. */
-async function dismissAlert(app) {
-  const alert = await waitForWindow(app.pid, { known: [await app.mainWindow()] });
-  await focusWindow(alert);
-  await pressKeys('Return');
 }
 
 /** Resident memory of the application and every process it started, in MB. */
@@ -149,9 +142,12 @@ test('loads that would never end leave the Load button and the bound key working
     const { slots } = await import('/engine/slots.js');
     stuck.forEach((file, index) => slots[index + 1].loadFile(file));
   }, [files.pipe, files.zero]);
-  // Each refused load is reported in an alert of its own.
-  await dismissAlert(app);
-  await dismissAlert(app);
+  // Each refused load is reported in a notice of its own, naming its slot and clip.
+  const notices = await waitForNotices(app.page, 2);
+  assert.deepEqual(notices.map(({ text, detail }) => [text, detail]).sort(), [
+    ['Error loading file: "f.mp3" is a named pipe, not a regular file', 'Slot 2 · f.mp3'],
+    ['Error loading file: "zero.mp3" is a device, not a regular file', 'Slot 3 · zero.mp3'],
+  ]);
   await click(app, '#slot-empty-controls-3 .btn-load');
   await answerFileDialog(app, files.clip);
 

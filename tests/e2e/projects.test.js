@@ -8,8 +8,8 @@ import { defaultSettings } from '../../engine/settings.js';
 import { tempFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
 import { startApp } from './app-harness.js';
-import { waitForCard, waitForClip } from './board-view.js';
-import { focusWindow, pressKeys, screenshot, waitForWindow } from './desktop.js';
+import { waitForCard, waitForClip, waitForNotices } from './board-view.js';
+import { screenshot } from './desktop.js';
 import { answerFileDialog } from './file-dialog.js';
 import { chooseMenuItem } from './native-menu.js';
 import { listen } from './sound-probe.js';
@@ -121,22 +121,16 @@ test('File > Load Project restores the file picked, reporting a clip that is mis
   const show = path.join(folder, 'show.ond');
   writeFileSync(show, projectText([record(0, { filePath: gone, key: 'KeyG' }), record(1, { filePath: bell, key: 'KeyB' })]));
   const app = await startApp({ t });
-  const alerts = [];
-  app.page.on('dialog', (dialog) => alerts.push(dialog.message()));
 
   await chooseMenuItem(app, 'File', 'Load Project (.ond)');
   await answerFileDialog(app, show);
-  // Once the page has raised the alert, the file dialog is long gone: the new window is the alert.
-  while (alerts.length === 0) await pause(50);
-  const alert = await waitForWindow(app.pid, { known: [await app.mainWindow()] });
-  await screenshot(alert, 'project-missing-clip-alert');
-  await focusWindow(alert);
-  await pressKeys('Return');
+  const [report] = await waitForNotices(app.page, 1);
+  await screenshot(await app.mainWindow(), 'project-missing-clip-notice');
 
   await waitForCard(app.page, 1, { name: 'bell.wav', key: 'B' });
   assert.equal(await waitForClip(app.page, 1), 1);
   await waitForCard(app.page, 0, { name: 'gone.wav', key: 'G', total: '0:00' });
-  assert.deepEqual(alerts, ['Error loading file: No such file or directory (os error 2)']);
+  assert.deepEqual(report.groups, [{ text: 'Error loading file: No such file or directory (os error 2)', items: ['Slot 1 · gone.wav'] }]);
   await app.page.waitForSelector('#add-slot-col');
 });
 

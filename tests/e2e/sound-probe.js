@@ -102,3 +102,16 @@ export function levelOf(samples) {
 export async function listen(seconds, monitor = defaultMonitor) {
   return levelOf(await recordOutput(seconds, monitor));
 }
+
+/**
+ * Places recorded samples on this process's clock. A block can arrive late but never before its
+ * samples were rendered, so the earliest arrival relative to its sample count is the closest bound.
+ * @param {{at: number, samplesSoFar: number}[]} arrivals
+ */
+export function sampleClock(arrivals) {
+  const origin = Math.min(...arrivals.map(({ at, samplesSoFar }) => at - (samplesSoFar * 1000) / sampleRate));
+  return {
+    timeOf: (/** @type {number} */ index) => origin + (index * 1000) / sampleRate,
+    indexAt: (/** @type {number} */ time) => Math.max(0, Math.round(((time - origin) * sampleRate) / 1000)),
+  };
+}

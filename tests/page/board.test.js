@@ -183,6 +183,7 @@ describe('taking the page down', () => {
       const { init } = await import('/ui/main-page.js');
       const { slots } = await import('/engine/slots.js');
       const container = fixtures.boardContainer();
+      fixtures.noticeContainer();
       await fixtures.settingsDialogMarkup();
       const mainPage = init();
       await Promise.all([mainPage.menuListened, mainPage.fileDragsListened]);

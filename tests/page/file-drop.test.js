@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { sineWav } from '../support/wav.js';
-import { FakeHost, launchBrowser, openPage } from './harness.js';
+import { FakeHost, launchBrowser, openPage, shownNotices } from './harness.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -176,11 +176,13 @@ describe('dropping files', () => {
       get_audio_duration: () => { throw 'not an audio file'; },
       read_audio_file: () => ({ bytes: Buffer.from('[{"id":0,"filePath":null}]') }),
     });
-    const { page, dialogs } = await openBoard(host);
+    const { page } = await openBoard(host);
     const at = await points(page);
     await host.emit('file-drop', { paths: ['/projects/show.ond'], ...at.card0 });
-    while (dialogs.length === 0) await new Promise((resolve) => setTimeout(resolve, 10));
-    assert.match(dialogs[0], /^Error loading file: /);
+    await page.waitForSelector('.notice');
+    const [notice] = (await shownNotices(page)).notices;
+    assert.match(notice.text, /^Error loading file: /);
+    assert.equal(notice.detail, 'Slot 1 · show.ond');
     assert.deepEqual(host.callsOf('read_audio_file').map((call) => call.args.path), ['/projects/show.ond']);
     assert.equal(await page.evaluate(() => window.slots.length), 8);
     await page.close();

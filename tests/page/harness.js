@@ -158,3 +158,11 @@ export function shownNotices(page) {
     return { notices, dismissAll: !area.hidden && !dismissAll.hidden };
   });
 }
+
+/**
+ * The texts of the notices the page shows, oldest first.
+ * @param {import('puppeteer-core').Page} page
+ */
+export async function noticeTexts(page) {
+  return (await shownNotices(page)).notices.map((notice) => notice.text);
+}

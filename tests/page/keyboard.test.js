@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { sineWav } from '../support/wav.js';
-import { FakeHost, launchBrowser, openPage } from './harness.js';
+import { FakeHost, launchBrowser, noticeTexts, openPage } from './harness.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -46,14 +46,14 @@ const calls = (page) => page.evaluate(() => ({ played: window.played, stopped: w
 
 describe('recording a key from the badges', () => {
   test('a badge click records; the next key binds, shown on both badges', async () => {
-    const { page, dialogs } = await openRecordingBoard();
+    const { page } = await openRecordingBoard();
     await page.click('#slot-key-2');
     assert.deepEqual(await badges(page, 2), shows('...', true));
     await page.keyboard.press('KeyS');
     assert.deepEqual(await badges(page, 2), shows('S'));
     assert.equal(await page.evaluate(() => window.slots[2].key), 'KeyS');
     assert.deepEqual(await calls(page), { played: [], stopped: [] }, 'the recorded press starts nothing');
-    assert.deepEqual(dialogs, []);
+    assert.deepEqual(await noticeTexts(page), []);
     await page.close();
   });
 
@@ -81,12 +81,12 @@ describe('recording a key from the badges', () => {
     await page.close();
   });
 
-  test('a key held by another slot is refused with an alert naming the first holder', async () => {
+  test('a key held by another slot is refused with a notice naming the first holder, and keys go on', async () => {
     const { page, dialogs } = await openRecordingBoard();
     await bindKeys(page, { 0: 'KeyD', 2: 'KeyA', 6: 'KeyA' });
     await page.click('#slot-key-0');
     await page.keyboard.press('KeyA');
-    assert.deepEqual(dialogs, ['Key KeyA is already used by Slot 3']);
+    assert.deepEqual([await noticeTexts(page), dialogs], [['Key KeyA is already used by Slot 3'], []]);
     assert.deepEqual(await badges(page, 0), shows('D'));
     assert.equal(await page.evaluate(() => window.slots[0].key), 'KeyD');
     await page.keyboard.press('KeyA');
@@ -94,12 +94,12 @@ describe('recording a key from the badges', () => {
     await page.close();
   });
 
-  test('the key already bound to the recording slot binds again without an alert', async () => {
-    const { page, dialogs } = await openRecordingBoard();
+  test('the key already bound to the recording slot binds again without a notice', async () => {
+    const { page } = await openRecordingBoard();
     await bindKeys(page, { 4: 'KeyF' });
     await page.click('#slot-key-4');
     await page.keyboard.press('KeyF');
-    assert.deepEqual(dialogs, []);
+    assert.deepEqual(await noticeTexts(page), []);
     assert.deepEqual(await badges(page, 4), shows('F'));
     await page.close();
   });
@@ -110,24 +110,24 @@ describe('recording a key from the badges', () => {
   ];
   for (const { title, bindings, badge, key } of escapeCases) {
     test(`Escape cancels the recording of ${title} and stops nothing`, async () => {
-      const { page, dialogs } = await openRecordingBoard();
+      const { page } = await openRecordingBoard();
       await bindKeys(page, bindings);
       await page.click('#slot-key-3');
       await page.keyboard.press('Escape');
       assert.deepEqual(await badges(page, 3), shows(badge));
       assert.equal(await page.evaluate(() => window.slots[3].key), key);
       assert.deepEqual(await calls(page), { played: [], stopped: [] });
-      assert.deepEqual(dialogs, []);
+      assert.deepEqual(await noticeTexts(page), []);
       await page.close();
     });
   }
 
   test('Escape bound elsewhere collides before it can cancel', async () => {
-    const { page, dialogs } = await openRecordingBoard();
+    const { page } = await openRecordingBoard();
     await bindKeys(page, { 0: 'KeyH', 7: 'Escape' });
     await page.click('#slot-key-0');
     await page.keyboard.press('Escape');
-    assert.deepEqual(dialogs, ['Key Escape is already used by Slot 8']);
+    assert.deepEqual(await noticeTexts(page), ['Key Escape is already used by Slot 8']);
     assert.deepEqual(await badges(page, 0), shows('H'));
     await page.close();
   });

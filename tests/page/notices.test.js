@@ -1,12 +1,19 @@
 // The notice area as the user meets it: notices shown without stopping anything, closed one at a
-// time or all at once.
+// time or all at once; failed loads told with their slot and clip, and one report per restore.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser, openPage, shownNotices } from './harness.js';
+import { defaultSettings, hostWithClips, missingFile, openProjectBoard, projectRecord } from './project-fixture.js';
 import { installSlotFixtures } from './slot-fixture.js';
 
 let browser;
-before(async () => { browser = await launchBrowser(); });
+let defaults;
+before(async () => {
+  browser = await launchBrowser();
+  const { page } = await openPage(browser, { pagePath: '/blank.html' });
+  defaults = await defaultSettings(page);
+  await page.close();
+});
 after(async () => { await browser?.close(); });
 
 /** A blank page with the main page's styles and its notice area, on `window.notices`. */
@@ -89,4 +96,95 @@ describe('the notice area', () => {
     ]);
     await page.close();
   });
+});
+
+const clips = { '/show/ok.wav': 1 };
+// The host reads these, but they hold no audio.
+const undecodable = ['/show/<i>d1.wav', '/show/notes.txt'];
+const missing = `Error loading file: ${missingFile}`;
+const undecodableReason = /^Error loading file: EncodingError/;
+
+function hostForShow() {
+  const host = hostWithClips(clips);
+  const read = host.handlers.read_audio_file;
+  host.handlers.read_audio_file = (args) => (undecodable.includes(args.path) ? { bytes: Buffer.from('no audio here') } : read(args));
+  return host;
+}
+
+const load = (id, path) => ({ page }) => page.evaluate((slotId, clip) => window.board.slots[slotId].loadFile(clip), id, path);
+/** Restores a project whose records name `paths`, one a slot, as if the user had picked its file. */
+const restore = (paths) => ({ page, host }) => {
+  const text = JSON.stringify(paths.map((path, id) => projectRecord(defaults, id, { filePath: path })));
+  host.handlers.load_project = () => text;
+  return page.evaluate(() => window.projects.loadProject());
+};
+
+/** The notices shown, each reason taken as expected where it matches the pattern expected there. */
+const withReasonsAs = (expected) => (shown, index) => ({
+  ...shown,
+  groups: shown.groups.map((group, at) => {
+    const reason = expected[index]?.groups[at]?.text;
+    return reason instanceof RegExp && reason.test(group.text) ? { ...group, text: reason } : group;
+  }),
+});
+
+const report = (text, groups) => ({ kind: 'error', text, detail: null, groups });
+
+describe('failures told in notices', () => {
+  const cases = [
+    {
+      name: 'a failed load names its slot and clip',
+      steps: [load(2, '/show/c30.wav')],
+      notices: [notice('error', missing, 'Slot 3 · c30.wav')],
+    },
+    {
+      name: 'a restore whose clips fail for one reason tells it once, with every slot and clip it hit',
+      steps: [restore(['/show/a.wav', '/show/ok.wav', '/show/c.wav'])],
+      notices: [report('Project restored: 1 of 3 records', [{ text: missing, items: ['Slot 1 · a.wav', 'Slot 3 · c.wav'] }])],
+    },
+    {
+      name: 'a restore whose clips fail for two reasons groups them by reason, in the order they came',
+      steps: [restore(['/show/ok.wav', undecodable[0], '/show/gone.wav', undecodable[1]])],
+      notices: [report('Project restored: 1 of 4 records', [
+        { text: undecodableReason, items: ['Slot 2 · <i>d1.wav', 'Slot 4 · notes.txt'] },
+        { text: missing, items: ['Slot 3 · gone.wav'] },
+      ])],
+    },
+    {
+      name: 'a second restore replaces the first one\'s report, after the notices shown meanwhile',
+      steps: [restore(['/show/a.wav']), load(5, '/show/x.wav'), restore(['/show/ok.wav', '/show/b.wav'])],
+      notices: [
+        notice('error', missing, 'Slot 6 · x.wav'),
+        report('Project restored: 1 of 2 records', [{ text: missing, items: ['Slot 2 · b.wav'] }]),
+      ],
+    },
+    {
+      name: 'a restore without failures takes the last report away and adds none',
+      steps: [restore(['/show/a.wav']), restore(['/show/ok.wav'])],
+      notices: [],
+    },
+    {
+      name: 'a text that is not a project is reported on its own',
+      steps: [({ page, host }) => {
+        host.handlers.load_project = () => '[{"id": 0,';
+        return page.evaluate(() => window.projects.loadProject());
+      }],
+      notices: [report('Project not restored', [{ text: /^Error restoring project: \S.* JSON\b/, items: [] }])],
+    },
+    {
+      name: 'dismiss all takes the restore report away too',
+      steps: [load(0, '/show/a.wav'), restore(['/show/ok.wav', '/show/b.wav']), dismissAll(), restore(['/show/ok.wav'])],
+      notices: [],
+    },
+  ];
+  for (const { name, steps, notices } of cases) {
+    test(name, async () => {
+      const opened = await openProjectBoard(browser, hostForShow());
+      for (const step of steps) await step(opened);
+      const { notices: shown } = await shownNotices(opened.page);
+      assert.deepEqual(shown.map(withReasonsAs(notices)), notices);
+      assert.deepEqual(opened.dialogs, [], 'no blocking dialog');
+      await opened.page.close();
+    });
+  }
 });

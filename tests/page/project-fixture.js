@@ -31,15 +31,20 @@ export function hostWithClips(clips, handlers = {}) {
 
 /**
  * A blank page with a board of `count` empty slots and its project files as `window.board` and
- * `window.projects`.
+ * `window.projects`, which tell their failures and restores in the notice area as the main page's do.
  */
 export async function openProjectBoard(browser, host, count = 8) {
   const opened = await openPage(browser, { host, pagePath: '/blank.html' });
   await installSlotFixtures(opened.page);
   await opened.page.evaluate(async (slotCount) => {
     const { ProjectFiles } = await import('/project/project-files.js');
+    const { RestoreReport } = await import('/ui/restore-report.js');
     window.board = await fixtures.board(slotCount);
-    window.projects = new ProjectFiles(window.board);
+    const report = new RestoreReport(window.notices);
+    window.projects = new ProjectFiles(window.board, {
+      showFailure: (text) => window.notices.error(text),
+      showRestoreOutcome: (outcome) => report.show(outcome),
+    });
   }, count);
   return opened;
 }

@@ -57,8 +57,9 @@ async function restoreDamagedTexts(base, count) {
     member && typeof member === 'object' ? leaves(member, [...prefix, key]) : [[[...prefix, key], typeof member]]));
   const requiredPaths = leaves(freshSettings());
 
-  let alerts = 0;
-  window.alert = () => { alerts += 1; };
+  let failed = 0;
+  const reportedFailure = () => [...document.querySelectorAll('.notice-reason')]
+    .some((reason) => reason.textContent.startsWith('Error restoring project: '));
   let escaped = null;
   window.addEventListener('unhandledrejection', (event) => { escaped = String(event.reason); });
   window.addEventListener('error', (event) => { escaped = String(event.message); });
@@ -78,6 +79,7 @@ async function restoreDamagedTexts(base, count) {
       return `text ${n} threw ${error}`;
     }
     if (escaped) return `text ${n} let escape ${escaped}`;
+    if (reportedFailure()) failed += 1;
     const cells = [...window.board.container.children];
     if (cells.at(-1).id !== 'add-slot-col' || cells.filter((cell) => cell.id === 'add-slot-col').length !== 1) return `text ${n} left the add-slot card out`;
     for (const slot of window.board.slots) {
@@ -95,7 +97,7 @@ async function restoreDamagedTexts(base, count) {
       if (shown('slot-name').textContent !== slot.fileName) return `text ${n}: card ${slot.id} shows another name`;
     }
   }
-  return alerts > 0 ? null : 'no text failed, so the damage did not reach the restore';
+  return failed > 0 ? null : 'no text failed, so the damage did not reach the restore';
 }
 
 test(`${MUTATED_TEXTS} damaged project texts never break the restore or the board`, async () => {

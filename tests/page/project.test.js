@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage } from './harness.js';
+import { launchBrowser, noticeTexts, openPage, shownNotices } from './harness.js';
 import {
   boardState, cellsOf, defaultSettings, hostWithClips, missingFile, openProjectBoard, projectRecord,
 } from './project-fixture.js';
@@ -83,7 +83,7 @@ describe('saving a board and restoring the file on a fresh page', () => {
       const restoring = await openProjectBoard(browser, hostWithClips(clips));
       await loadText(restoring.page, restoring.host, text);
       assert.deepEqual(await boardState(restoring.page), saved);
-      assert.deepEqual(restoring.dialogs, []);
+      assert.deepEqual([await noticeTexts(restoring.page), restoring.dialogs], [[], []]);
       await restoring.page.close();
     });
   }
@@ -294,13 +294,16 @@ describe('restoring a project', () => {
       },
     },
     {
-      name: 'a clip that is missing is reported, keeps its path in the slot, and the other records are restored',
+      name: 'a clip that is missing is reported with its slot, keeps its path in the slot, and the other records are restored',
       records: () => [
         projectRecord(defaults, 0, { filePath: 'C:\\Gone\\lost.wav', key: 'KeyL', regionStart: 0.5, regionEnd: 1 }),
         projectRecord(defaults, 1, { filePath: bell, key: 'KeyB' }),
       ],
-      check: ({ slots, cells }, { dialogs }) => {
-        assert.deepEqual(dialogs, [`Error loading file: ${missingFile}`]);
+      check: async ({ slots, cells }, { page }) => {
+        assert.deepEqual((await shownNotices(page)).notices, [{
+          kind: 'error', text: 'Project restored: 1 of 2 records', detail: null,
+          groups: [{ text: `Error loading file: ${missingFile}`, items: ['Slot 1 · lost.wav'] }],
+        }]);
         assert.deepEqual([slots[0].filePath, slots[0].clipSeconds, slots[0].key, slots[0].region, slots[0].card.names], ['C:\\Gone\\lost.wav', null, 'KeyL', [0.5, 1], ['lost.wav', 'lost.wav']]);
         assert.deepEqual([slots[1].clipSeconds, slots[1].key], [1, 'KeyB']);
         assert.deepEqual(cells, cellsOf(8));
@@ -395,7 +398,7 @@ describe('a project text that is no list of records', () => {
       await loadText(page, host, text);
       assert.deepEqual(await boardState(page), untouched);
       assert.equal(await page.evaluate((cell) => cell.isConnected, addSlotCard), true, 'the same add-slot card stays');
-      assert.deepEqual([dialogs, lines.filter((line) => line.type === 'error')], [[], []]);
+      assert.deepEqual([await noticeTexts(page), dialogs, lines.filter((line) => line.type === 'error')], [[], [], []]);
       await page.close();
     });
   }
@@ -406,7 +409,7 @@ describe('a restore that fails', () => {
     {
       name: 'a text that is not JSON',
       text: () => '[{"id": 0,',
-      alert: /^Error restoring project: \S.* JSON\b/,
+      reason: /^Error restoring project: \S.* JSON\b/,
       keys: [null, null, null],
     },
     {
@@ -416,7 +419,7 @@ describe('a restore that fails', () => {
         delete broken.settings.volume;
         return JSON.stringify([projectRecord(defaults, 0, { key: 'KeyA' }), broken, projectRecord(defaults, 2, { key: 'KeyC' })]);
       },
-      alert: /^Error restoring project: record with id 1: settings\.volume is missing$/,
+      reason: /^Error restoring project: record with id 1: settings\.volume is missing$/,
       keys: ['KeyA', null, null],
     },
     {
@@ -426,31 +429,32 @@ describe('a restore that fails', () => {
         delete broken.settings.eq.bands[2].gain;
         return JSON.stringify([projectRecord(defaults, 0, { key: 'KeyA' }), broken, projectRecord(defaults, 2, { key: 'KeyC' })]);
       },
-      alert: /^Error restoring project: record with id 1: settings\.eq\.bands\[2\]\.gain is missing$/,
+      reason: /^Error restoring project: record with id 1: settings\.eq\.bands\[2\]\.gain is missing$/,
       keys: ['KeyA', null, null],
     },
     {
       name: 'a record whose compressor attack is a text',
       text: () => JSON.stringify([projectRecord(defaults, 0, { key: 'KeyA' }), projectRecord(defaults, 1, { key: 'KeyB', settings: { compressor: { attack: 'fast' } } })]),
-      alert: /^Error restoring project: record with id 1: settings\.compressor\.attack is not a number$/,
+      reason: /^Error restoring project: record with id 1: settings\.compressor\.attack is not a number$/,
       keys: ['KeyA', null, null],
     },
     {
       name: 'a record for a new slot without settings',
       text: () => JSON.stringify([projectRecord(defaults, 0, { key: 'KeyA' }), { id: 8, key: 'KeyB' }]),
-      alert: /^Error restoring project: record with id 8: settings is missing$/,
+      reason: /^Error restoring project: record with id 8: settings is missing$/,
       keys: ['KeyA', null, null],
     },
   ];
-  for (const { name, text, alert, keys } of failures) {
-    test(`on ${name}: alerts, keeps what was applied, leaves the failing slot whole and puts the add-slot card back`, async () => {
+  for (const { name, text, reason, keys } of failures) {
+    test(`on ${name}: reports it, keeps what was applied, leaves the failing slot whole and puts the add-slot card back`, async () => {
       const { page, host, dialogs, console: lines } = await openProjectBoard(browser, hostWithClips(clips));
       await page.evaluate(() => window.board.slots[1].updateSettings({ volume: 0.3, compressor: { ratio: 6 } }));
       const untouched = await boardState(page);
       await loadText(page, host, text());
       const after = await boardState(page);
-      assert.equal(dialogs.length, 1);
-      assert.match(dialogs[0], alert);
+      const { notices } = await shownNotices(page);
+      assert.deepEqual([notices.length, dialogs], [1, []]);
+      assert.match(notices[0].groups.map((group) => group.text).join('\n'), reason);
       assert.ok(lines.some((line) => line.type === 'error' && line.text.startsWith('Failed to restore project data')));
       assert.deepEqual(after.slots.slice(0, 3).map((slot) => slot.key), keys);
       assert.deepEqual(after.slots.slice(1), untouched.slots.slice(1), 'the failing slot and those after it are as they were');
@@ -461,29 +465,29 @@ describe('a restore that fails', () => {
 });
 
 describe('saving and loading through the host', () => {
-  test('a save the host cannot write is logged and alerted; a cancelled one says nothing', async () => {
-    const { page, host, dialogs, console: lines } = await openProjectBoard(browser, hostWithClips({}, { save_project: () => null }));
+  test('a save the host cannot write is logged and told in a notice; a cancelled one says nothing', async () => {
+    const { page, host, console: lines } = await openProjectBoard(browser, hostWithClips({}, { save_project: () => null }));
     await page.evaluate(() => window.projects.saveProject());
-    assert.deepEqual(dialogs, []);
+    assert.deepEqual(await noticeTexts(page), []);
     host.handlers.save_project = () => { throw missingFile; };
     await page.evaluate(() => window.projects.saveProject());
-    assert.deepEqual(dialogs, [`Failed to save project: ${missingFile}`]);
+    assert.deepEqual(await noticeTexts(page), [`Failed to save project: ${missingFile}`]);
     assert.ok(lines.some((line) => line.type === 'error' && line.text === `Failed to save project ${missingFile}`));
     await page.close();
   });
 
   const loads = [
-    { name: 'a cancelled dialog', answer: () => '', dialogs: [], logged: null },
-    { name: 'a file that is not UTF-8', answer: () => { throw 'stream did not contain valid UTF-8'; }, dialogs: ['Failed to load project: stream did not contain valid UTF-8'], logged: 'Failed to load project stream did not contain valid UTF-8' },
+    { name: 'a cancelled dialog', answer: () => '', notices: [], logged: null },
+    { name: 'a file that is not UTF-8', answer: () => { throw 'stream did not contain valid UTF-8'; }, notices: ['Failed to load project: stream did not contain valid UTF-8'], logged: 'Failed to load project stream did not contain valid UTF-8' },
   ];
-  for (const { name, answer, dialogs: expected, logged } of loads) {
+  for (const { name, answer, notices: expected, logged } of loads) {
     test(`loading ${name} changes nothing`, async () => {
-      const { page, host, dialogs, console: lines } = await openProjectBoard(browser, hostWithClips({}));
+      const { page, host, console: lines } = await openProjectBoard(browser, hostWithClips({}));
       const untouched = await boardState(page);
       host.handlers.load_project = answer;
       await page.evaluate(() => window.projects.loadProject());
       assert.deepEqual(await boardState(page), untouched);
-      assert.deepEqual(dialogs, expected);
+      assert.deepEqual(await noticeTexts(page), expected);
       assert.deepEqual(lines.filter((line) => line.type === 'error').map((line) => line.text), logged ? [logged] : []);
       await page.close();
     });
@@ -498,7 +502,7 @@ describe('saving and loading through the host', () => {
       if (args.path === 'C:\\Clips\\Tür zu.wav') { readAsked.resolve(); await readAnswered.promise; }
       return read(args);
     };
-    const { page, dialogs } = await openProjectBoard(browser, host);
+    const { page } = await openProjectBoard(browser, host);
     const first = JSON.stringify([
       projectRecord(defaults, 0, { filePath: 'C:\\Clips\\Tür zu.wav', key: 'KeyA' }),
       projectRecord(defaults, 1, { key: 'KeyF' }),
@@ -515,7 +519,7 @@ describe('saving and loading through the host', () => {
     const { slots, cells } = await boardState(page);
     assert.deepEqual(slots.slice(0, 3).map((slot) => [slot.key, slot.clipSeconds]), [['KeyA', 2], [null, null], ['KeyS', null]]);
     assert.deepEqual(cells, cellsOf(8));
-    assert.deepEqual(dialogs, []);
+    assert.deepEqual(await noticeTexts(page), []);
     await page.close();
   });
 });
@@ -539,11 +543,11 @@ describe('the command-line project', () => {
   ];
   for (const { name, handlers, logged } of failures) {
     test(`is only logged when ${name}`, async () => {
-      const { page, dialogs, console: lines } = await openProjectBoard(browser, hostWithClips({}, handlers));
+      const { page, console: lines } = await openProjectBoard(browser, hostWithClips({}, handlers));
       const untouched = await boardState(page);
       await page.evaluate(() => window.projects.checkStartupFile());
       assert.deepEqual(await boardState(page), untouched);
-      assert.deepEqual(dialogs, []);
+      assert.deepEqual(await noticeTexts(page), []);
       assert.deepEqual(lines.filter((line) => line.type === 'error').map((line) => line.text), [logged]);
       await page.close();
     });

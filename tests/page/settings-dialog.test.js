@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { sineWav } from '../support/wav.js';
-import { FakeHost, launchBrowser, openPage } from './harness.js';
+import { FakeHost, launchBrowser, noticeTexts, openPage } from './harness.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -123,7 +123,7 @@ describe('the fields edit the slot at once', () => {
     await page.close();
   });
 
-  test('key capture binds any key, alerts on a key another slot holds, and Clear unbinds', async () => {
+  test('key capture binds any key, tells of a key another slot holds, and Clear unbinds', async () => {
     const { page, dialogs } = await openBoard();
     await page.evaluate(() => {
       window.slots[0].setKey('KeyA');
@@ -133,10 +133,10 @@ describe('the fields edit the slot at once', () => {
     await page.click('#key-binding-input');
     const badges = () => page.evaluate(() => ['slot-key-0', 'slot-key-mini-0'].map((id) => document.getElementById(id).textContent));
     await page.keyboard.press('KeyB');
-    assert.deepEqual(dialogs, ['Key KeyB is already used by Slot 3']);
+    assert.deepEqual([await noticeTexts(page), dialogs], [['Key KeyB is already used by Slot 3'], []]);
     assert.deepEqual([(await fields(page)).key, await badges()], ['KeyA', ['A', 'A']]);
     await page.keyboard.press('KeyA');
-    assert.equal(dialogs.length, 1, 'the slot\'s own key binds again without an alert');
+    assert.equal((await noticeTexts(page)).length, 1, 'the slot\'s own key binds again without a notice');
     for (const [key, code, badge] of [['Tab', 'Tab', 'Tab'], ['1', 'Digit1', 'Digit1'], ['KeyC', 'KeyC', 'C']]) {
       await page.keyboard.press(key);
       const focused = await page.evaluate(() => document.activeElement.id);

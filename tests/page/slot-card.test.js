@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { sineWav } from '../support/wav.js';
-import { FakeHost, launchBrowser, openPage } from './harness.js';
+import { FakeHost, launchBrowser, noticeTexts, openPage, shownNotices } from './harness.js';
 import { cardState, deferred, hostWithHeldRead, installSlotFixtures } from './slot-fixture.js';
 
 let browser;
@@ -127,7 +127,7 @@ describe('the compressor switch', () => {
 describe('the Load button', () => {
   test('loads the chosen clip: probe, then bytes, then the name and length show', async () => {
     const host = hostWithClip('C:\\Clips\\intro tone.wav', 2);
-    const { page, dialogs } = await openBoard(host);
+    const { page } = await openBoard(host);
     await loadThroughButton(page, 4);
     assert.deepEqual(hostCalls(host), [
       ['pick_audio_file', {}],
@@ -146,7 +146,7 @@ describe('the Load button', () => {
       seek: { disabled: false, max: '2' },
       filePath: 'C:\\Clips\\intro tone.wav',
     });
-    assert.deepEqual(dialogs, []);
+    assert.deepEqual(await noticeTexts(page), []);
     await page.close();
   });
 
@@ -157,11 +157,11 @@ describe('the Load button', () => {
   for (const [title, pick] of cancelled) {
     test(`changes nothing and reports nothing when ${title}`, async () => {
       const host = new FakeHost({ pick_audio_file: pick });
-      const { page, dialogs, console: lines } = await boardOnBlankPage(host);
+      const { page, console: lines } = await boardOnBlankPage(host);
       await page.evaluate(() => board.loadFileForSlot(0));
       assert.deepEqual(hostCalls(host), [['pick_audio_file', {}]]);
       assert.equal(await page.$eval('#slot-name-0', (label) => label.textContent), 'Empty');
-      assert.deepEqual(dialogs, []);
+      assert.deepEqual(await noticeTexts(page), []);
       assert.deepEqual(lines.filter((line) => line.type === 'error' || line.type === 'pageerror'), []);
       await page.close();
     });
@@ -262,7 +262,7 @@ describe('the seek slider', () => {
 describe('the card through a load', () => {
   test('names the file at once, shows the quick duration, then the decoded clip', async () => {
     const { host, readAsked, readAnswered } = hostWithHeldRead(2.5);
-    const { page, dialogs } = await boardOnBlankPage(host);
+    const { page } = await boardOnBlankPage(host);
     await page.evaluate(() => {
       const slot = withClip(slots[0], 3);
       Object.assign(slot, { regionStart: 0.5, regionEnd: 1.5 });
@@ -282,7 +282,7 @@ describe('the card through a load', () => {
     await page.evaluate(() => window.loading);
     const loaded = await cardState(page, 0);
     assert.deepEqual([loaded.total, loaded.seekMax, loaded.elapsed, loaded.seekDisabled], ['0:01', 1, '0:00', false]);
-    assert.deepEqual(dialogs, []);
+    assert.deepEqual(await noticeTexts(page), []);
     await page.close();
   });
 
@@ -304,24 +304,25 @@ describe('the card through a load', () => {
     {
       fact: 'a file that cannot be read',
       read: () => { throw 'The system cannot find the file specified.'; },
-      alert: (text) => text === 'Error loading file: The system cannot find the file specified.',
+      text: (shown) => shown === 'Error loading file: The system cannot find the file specified.',
     },
     {
       fact: 'data that cannot be decoded',
       read: () => ({ bytes: Buffer.from('this is not audio at all') }),
-      alert: (text) => text.startsWith('Error loading file: EncodingError'),
+      text: (shown) => shown.startsWith('Error loading file: EncodingError'),
     },
   ];
-  for (const { fact, read, alert } of failures) {
-    test(`${fact}: the board alerts, and the card shows a stopped, empty slot under the new name`, async () => {
+  for (const { fact, read, text } of failures) {
+    test(`${fact}: the board tells it in a notice naming slot and clip, and the card shows a stopped, empty slot under the new name`, async () => {
       const host = new FakeHost({ get_audio_duration: () => 4, read_audio_file: read });
       const { page, dialogs } = await boardOnBlankPage(host);
       await page.evaluate(async () => {
         withClip(slots[0], 3).play();
         await slots[0].loadFile('C:\\Clips\\broken.wav');
       });
-      assert.equal(dialogs.length, 1);
-      assert.ok(alert(dialogs[0]), dialogs[0]);
+      const { notices } = await shownNotices(page);
+      assert.deepEqual([notices.length, notices[0].kind, notices[0].detail, dialogs], [1, 'error', 'Slot 1 · broken.wav', []]);
+      assert.ok(text(notices[0].text), notices[0].text);
       const card = await cardState(page, 0);
       assert.deepEqual(
         [card.playing, card.name, card.nameMini, card.total, card.elapsed, card.seekDisabled],

@@ -29,23 +29,41 @@ function definePageFixtures() {
     return container;
   }
 
+  /** The notice area's element, as the main page has it, at the end of the page. */
+  function noticeContainer() {
+    const container = Object.assign(document.createElement('section'), { id: 'notice-area', className: 'notice-area' });
+    document.body.append(container);
+    return container;
+  }
+
   /**
-   * The notice area, as the main page has it, at the end of the page; on `window.notices`.
+   * The notice area in its element; on `window.notices`.
    * @returns {Promise<import('../../ui/notice-area.js').NoticeArea>}
    */
   async function noticeArea() {
     const { NoticeArea } = await import('/ui/notice-area.js');
-    const container = Object.assign(document.createElement('section'), { id: 'notice-area', className: 'notice-area' });
-    document.body.append(container);
-    window.notices = new NoticeArea(container);
+    window.notices = new NoticeArea(noticeContainer());
     return window.notices;
   }
 
-  /** A board of `count` empty slots in the page's slot list, recording no key. */
+  /**
+   * A board of `count` empty slots in the page's slot list, recording no key, with the notice
+   * area, which shows its failed loads as the main page does: those of a restore on
+   * `window.projects` go to the restore's report instead.
+   */
   async function board(count) {
     const { Board } = await import('/ui/board/board.js');
     const { slots } = await import('/engine/slots.js');
-    const made = new Board(boardContainer(), slots, { startKeyRecording: () => {}, openSettings: () => {} });
+    const { loadFailureText } = await import('/project/error-text.js');
+    const { slotLabel } = await import('/ui/slot-label.js');
+    const notices = await noticeArea();
+    const made = new Board(boardContainer(), slots, {
+      startKeyRecording: () => {},
+      openSettings: () => {},
+      showLoadFailure: (slot, error) => {
+        if (!window.projects?.restorer.isLoadingInto(slot)) notices.error(loadFailureText(error), slotLabel(slot.id, slot.fileName));
+      },
+    });
     made.fill(count);
     return made;
   }
@@ -56,7 +74,7 @@ function definePageFixtures() {
     document.body.append(document.adoptNode(page.getElementById('settingsModal')));
   }
 
-  window.fixtures = { announcements, boardContainer, noticeArea, board, settingsDialogMarkup };
+  window.fixtures = { announcements, boardContainer, noticeContainer, noticeArea, board, settingsDialogMarkup };
 }
 
 export async function installSlotFixtures(page) {

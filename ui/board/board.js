@@ -15,7 +15,10 @@ export class Board {
   /**
    * @param {HTMLElement} container the grid's element
    * @param {SoundSlot[]} slots the page's slot list, which the board appends to
-   * @param {{startKeyRecording: (id: number) => void, openSettings: (id: number) => void}} actions
+   * @param {{
+   *   startKeyRecording: (id: number) => void, openSettings: (id: number) => void,
+   *   showLoadFailure: (slot: SoundSlot, error: unknown) => void,
+   * }} actions
    */
   constructor(container, slots, actions) {
     this.container = container;
@@ -48,7 +51,7 @@ export class Board {
     });
     this.#cards.push(card);
     this.container.append(card.cell);
-    this.#unsubscribes.push(slot.events.on('clip-failed', (error) => alert('Error loading file: ' + error)));
+    this.#unsubscribes.push(slot.events.on('clip-failed', (error) => this.actions.showLoadFailure(slot, error)));
   }
 
   /** Takes the add-slot card off the board, if it is there. */

@@ -16,10 +16,12 @@ export class Keyboard {
   /**
    * @param {SoundSlot[]} slots
    * @param {(id: number, recording: boolean) => void} showKeyRecording shows or ends a slot's recording state
+   * @param {(text: string) => void} showRefusal tells the user why a key was not bound
    */
-  constructor(slots, showKeyRecording) {
+  constructor(slots, showKeyRecording, showRefusal) {
     this.slots = slots;
     this.showKeyRecording = showKeyRecording;
+    this.showRefusal = showRefusal;
   }
 
   /**
@@ -59,26 +61,27 @@ export class Keyboard {
   };
 
   /**
-   * Binds the pressed code, unless another slot holds it (alert) or it is Escape (cancel). The
+   * Binds the pressed code, unless another slot holds it (refused) or it is Escape (cancel). The
    * collision test comes first, so a slot bound to Escape makes Escape collide.
    * @param {SoundSlot} slot
    * @param {string} code
    */
   #bindKey(slot, code) {
-    if (!alertIfKeyHeld(this.slots, slot, code) && code !== 'Escape') slot.setKey(code);
+    if (!refuseHeldKey(this.slots, slot, code, this.showRefusal) && code !== 'Escape') slot.setKey(code);
   }
 }
 
 /**
- * Tells the user, in a blocking alert, when a slot other than `slot` holds `code`, naming the
- * first such slot; a key may start only one slot.
+ * Refuses `code` for `slot` when another slot holds it, telling the user the first such slot;
+ * a key may start only one slot.
  * @param {SoundSlot[]} slots
  * @param {SoundSlot} slot
  * @param {string} code
+ * @param {(text: string) => void} showRefusal
  * @returns {boolean} whether another slot holds the code
  */
-export function alertIfKeyHeld(slots, slot, code) {
+export function refuseHeldKey(slots, slot, code, showRefusal) {
   const holder = slots.find((other) => other !== slot && other.key === code);
-  if (holder) alert(`Key ${code} is already used by Slot ${holder.id + 1}`);
+  if (holder) showRefusal(`Key ${code} is already used by Slot ${holder.id + 1}`);
   return holder !== undefined;
 }

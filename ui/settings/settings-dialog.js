@@ -26,13 +26,14 @@ export class SettingsDialog {
    * @param {HTMLElement} element the dialog, `settingsModal`
    * @param {SoundSlot[]} slots the page's slot list
    * @param {DialogEditor[]} editors the sections that follow the dialog's slot, filled in this order
+   * @param {(text: string) => void} showRefusal tells the user why a key was not bound
    */
-  constructor(element, slots, editors) {
+  constructor(element, slots, editors, showRefusal) {
     this.element = element;
     this.slots = slots;
     this.editors = editors;
     const { signal } = this.#listening;
-    this.fields = new SlotFields(element, slots, () => this.currentSlot(), signal);
+    this.fields = new SlotFields(element, slots, () => this.currentSlot(), signal, showRefusal);
     element.addEventListener('show.bs.modal', () => { this.#open = true; }, { signal });
     element.addEventListener('shown.bs.modal', () => this.#redraw(), { signal });
     element.addEventListener('hidden.bs.modal', () => this.#closed(), { signal });

@@ -1,6 +1,6 @@
 // @ts-check
 // The dialog's own fields: the clip file, the key binding, looping and the two fades.
-import { alertIfKeyHeld } from '../board/keyboard.js';
+import { refuseHeldKey } from '../board/keyboard.js';
 import { pickAudioFile } from '../pick-audio-file.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
@@ -96,10 +96,12 @@ export class SlotFields {
    * @param {SoundSlot[]} slots the page's slot list, for key collisions
    * @param {() => SoundSlot} currentSlot the dialog's slot at the moment of asking
    * @param {AbortSignal} signal removes the fields' listeners when aborted
+   * @param {(text: string) => void} showRefusal tells the user why a key was not bound
    */
-  constructor(root, slots, currentSlot, signal) {
+  constructor(root, slots, currentSlot, signal, showRefusal) {
     this.slots = slots;
     this.currentSlot = currentSlot;
+    this.showRefusal = showRefusal;
     this.title = /** @type {HTMLElement} */ (root.querySelector('#modal-slot-id'));
     this.filePath = input(root, 'file-path-display');
     this.key = input(root, 'key-binding-input');
@@ -164,7 +166,7 @@ export class SlotFields {
   captureKey(event) {
     event.preventDefault();
     const slot = this.currentSlot();
-    if (!alertIfKeyHeld(this.slots, slot, event.code)) slot.setKey(event.code);
+    if (!refuseHeldKey(this.slots, slot, event.code, this.showRefusal)) slot.setKey(event.code);
   }
 
   release() {
