@@ -2,7 +2,7 @@
 // Audio menu, its device unplugged (the server's fallback takes over) and plugged again. A looping
 // tone is recorded from both devices' monitors at once; the gap is the time from the last sound
 // on the device left to the first on the device reached (negative: both sounded for a moment),
-// placed in time by when each recorder's blocks arrived, so within about 20 ms. An unplugged
+// placed in time by the earliest of each recorder's block arrivals. An unplugged
 // device's recording ends with an error and is not placed: there the figure is the time from the
 // unplugging to the first sound on the fallback. Not a test.
 //   bash scripts/test-session.sh node tests/bench/output-move-bench.mjs
@@ -11,7 +11,7 @@ import path from 'node:path';
 import { defaultSettings } from '../../engine/settings.js';
 import { startApp } from '../e2e/app-harness.js';
 import { chooseOutputDevice } from '../e2e/native-menu.js';
-import { monitorOf, sampleRate, startTimedRecording } from '../e2e/sound-probe.js';
+import { monitorOf, sampleClock, startTimedRecording } from '../e2e/sound-probe.js';
 import { addOutputDevice, devicesPlayingFrom, removeOutputDevice } from '../e2e/sound-server.js';
 import { pressOnBoard } from '../e2e/user-actions.js';
 import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
@@ -35,10 +35,7 @@ async function until(check) {
 }
 
 /** When sample `index` of a timed recording was recorded, on this process's clock. */
-function timeOfSample({ arrivals }, index) {
-  const block = arrivals.find(({ samplesSoFar }) => samplesSoFar > index) ?? arrivals[arrivals.length - 1];
-  return block.at - ((block.samplesSoFar - index) / sampleRate) * 1000;
-}
+const timeOfSample = ({ arrivals }, index) => sampleClock(arrivals).timeOf(index);
 
 function lastSound(recording) {
   for (let i = recording.samples.length - 1; i >= 0; i--) if (Math.abs(recording.samples[i]) > soundThreshold) return i;
