@@ -74,9 +74,9 @@ function listenToSoundServer(notices) {
 }
 
 /**
- * Builds the board of eight empty slots and registers the page-wide listeners. The menu's
- * subscriptions are asked for before the board is built and are in place when `menuListened` is
- * fulfilled; everything up to the keyboard handler happens at once; the file-drag subscriptions
+ * Builds the board of eight empty slots and registers the page-wide listeners. The menu's and the
+ * sound server's subscriptions are asked for before the board is built and are in place when
+ * `menuListened` and `soundServerListened` are fulfilled; everything up to the keyboard handler happens at once; the file-drag subscriptions
  * follow one after the other and are in place when `fileDragsListened` is fulfilled.
  */
 export function init() {
@@ -128,5 +128,5 @@ export function init() {
     const subscriptions = [...(await menuListened), ...(await soundServerListened), ...(await fileDragsListened)];
     for (const unsubscribe of subscriptions) unsubscribe();
   }
-  return { board, keyboard, settingsDialog, projects, notices, menuListened, fileDragsListened, dispose };
+  return { board, keyboard, settingsDialog, projects, notices, menuListened, soundServerListened, fileDragsListened, dispose };
 }
