@@ -31,6 +31,7 @@ OutputDeviceChooser::OutputDeviceChooser(SoundServerClient &client, std::optiona
         if (!m_lost && m_hadServer)
             emit soundLost();
         m_lost = true;
+        m_shownItems.reset();
         emit serverMissing();
     });
 }
@@ -69,5 +70,9 @@ void OutputDeviceChooser::apply()
             m_chosenDescription = device.description;
     }
     m_client.setPlaybackDevice(playbackDevice(m_chosen, m_devices, m_defaultDevice));
-    emit menuChanged(outputMenuItems(m_chosen, m_chosenDescription, m_devices, m_defaultDevice));
+    const QList<OutputMenuItem> items = outputMenuItems(m_chosen, m_chosenDescription, m_devices, m_defaultDevice);
+    if (m_shownItems != items) {
+        m_shownItems = items;
+        emit menuChanged(items);
+    }
 }

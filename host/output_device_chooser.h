@@ -43,4 +43,7 @@ private:
     QString m_chosenDescription;
     OutputDevices m_devices;
     QString m_defaultDevice;
+    // What the menu shows, so that it is remade only when that changes: a device's state
+    // changes often and must not close a menu the user has open.
+    std::optional<QList<OutputMenuItem>> m_shownItems;
 };

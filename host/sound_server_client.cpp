@@ -93,8 +93,8 @@ void SoundServerClient::dropContext()
 
 void SoundServerClient::handleUnavailable()
 {
-    m_wasConnected = false;
-    emit unavailable();
+    if (!std::exchange(m_toldUnavailable, true))
+        emit unavailable();
     m_retry.start();
 }
 
@@ -109,7 +109,7 @@ void SoundServerClient::onStateChanged(pa_context *context, void *data)
         client->requestDevices();
         client->requestStreams();
         QMetaObject::invokeMethod(client, [client] {
-            client->m_wasConnected = true;
+            client->m_toldUnavailable = false;
             emit client->connected();
         }, Qt::QueuedConnection);
         break;

@@ -29,7 +29,8 @@ public:
     void setPlaybackDevice(const QString &name);
 
 signals:
-    // After each connection attempt that failed and each loss of a connection that was up.
+    // No server answers: after the first attempt that fails and when a connection that was up is
+    // lost; not again for each attempt after that.
     void unavailable();
     // The server answers (again); the device list follows.
     void connected();
@@ -52,7 +53,7 @@ private:
     pa_threaded_mainloop *m_loop;
     pa_context *m_context = nullptr;
     QTimer m_retry;
-    bool m_wasConnected = false;
+    bool m_toldUnavailable = false;
 
     // Touched only with the loop's lock held.
     QString m_playbackDevice;
