@@ -25,7 +25,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the web engine loads at run time without linking it, so the libraries cannot reveal it:
-# its helper process, its resources and translations, and the sound server's client library.
+# its helper process and its resources and translations. The sound server's client library, which
+# the web engine loads too, the host links itself.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6webenginecore6-bin (>= ${Qt6_VERSION}), libqt6webengine6-data (>= ${Qt6_VERSION}), libpulse0")
+    "libqt6webenginecore6-bin (>= ${Qt6_VERSION}), libqt6webengine6-data (>= ${Qt6_VERSION})")
 include(CPack)

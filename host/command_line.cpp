@@ -3,6 +3,7 @@
 namespace {
 
 const QString bufferOption = QStringLiteral("--audio-buffer-frames");
+const QString deviceOption = QStringLiteral("--output-device");
 // Everything after it is the web engine's, passed on unread.
 const QString webEngineArguments = QStringLiteral("--webEngineArgs");
 
@@ -46,6 +47,14 @@ void readBufferFrames(CommandLine &commandLine, const std::optional<QString> &va
                             .arg(value ? QStringLiteral("\"%1\"").arg(*value) : QStringLiteral("nothing"));
 }
 
+void readOutputDevice(CommandLine &commandLine, const std::optional<QString> &value)
+{
+    if (value && !value->isEmpty())
+        commandLine.outputDevice = *value;
+    else
+        commandLine.error = QStringLiteral("%1 needs the name of an output device").arg(deviceOption);
+}
+
 }  // namespace
 
 // An option that is neither ours nor the toolkit's stops the start: taken for a project or
@@ -66,6 +75,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
             readBufferFrames(commandLine, i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt);
         } else if (argument.startsWith(bufferOption + u'=')) {
             readBufferFrames(commandLine, argument.mid(bufferOption.size() + 1));
+        } else if (argument == deviceOption) {
+            readOutputDevice(commandLine, i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt);
+        } else if (argument.startsWith(deviceOption + u'=')) {
+            readOutputDevice(commandLine, argument.mid(deviceOption.size() + 1));
+        } else if (argument == QLatin1String("--list-output-devices")) {
+            commandLine.listOutputDevices = true;
         } else if (argument == webEngineArguments) {
             commandLine.passedOn.append(arguments.mid(i));
             break;
@@ -89,6 +104,10 @@ QString usageText(int defaultAudioBufferFrames)
                "\n"
                "  %1 N  size of the audio output buffer in frames, %2 to %3 (default %4).\n"
                "                           Smaller starts sound sooner; raise it if the sound drops out.\n"
+               "      --output-device NAME play on this output device for this run, without changing\n"
+               "                           the one chosen in the Audio menu\n"
+               "      --list-output-devices\n"
+               "                           list the output devices (name, tab, description) and exit\n"
                "  -h, --help               show this help and exit\n"
                "      --version            show the version and exit\n"
                "\n"

@@ -12,6 +12,9 @@ struct CommandLine
     bool showHelp = false;
     bool showVersion = false;
     std::optional<int> audioBufferFrames;
+    // The output device for this run only, by the sound server's name for it.
+    std::optional<QString> outputDevice;
+    bool listOutputDevices = false;
     // Set when an option is malformed or unknown; the application then does not start.
     QString error;
     // The program name and every argument that is not one of ours, in their order: the toolkit and

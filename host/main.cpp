@@ -7,11 +7,16 @@
 #include "host_bridge.h"
 #include "host_event_relay.h"
 #include "main_window.h"
+#include "output_device_chooser.h"
+#include "output_device_listing.h"
+#include "output_device_menu.h"
 #include "page_files.h"
 #include "qt_file_dialogs.h"
+#include "sound_server_client.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QMenuBar>
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +85,16 @@ QStringList argumentsOf(int argc, char *argv[])
     return arguments;
 }
 
+// The Audio menu's device choice, and the page told when the sound server goes and comes back.
+void connectOutputDeviceChoice(OutputDeviceChooser &chooser, OutputDeviceMenu &menu, HostBridge &bridge)
+{
+    QObject::connect(&chooser, &OutputDeviceChooser::menuChanged, &menu, &OutputDeviceMenu::show);
+    QObject::connect(&chooser, &OutputDeviceChooser::serverMissing, &menu, &OutputDeviceMenu::showServerMissing);
+    QObject::connect(&menu, &OutputDeviceMenu::deviceChosen, &chooser, &OutputDeviceChooser::choose);
+    QObject::connect(&chooser, &OutputDeviceChooser::soundLost, &bridge, [&bridge] { bridge.sendEvent("sound-server-lost"); });
+    QObject::connect(&chooser, &OutputDeviceChooser::soundBack, &bridge, [&bridge] { bridge.sendEvent("sound-server-back"); });
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -97,6 +112,8 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(versionText()), stdout);
         return EXIT_SUCCESS;
     }
+    if (commandLine.listOutputDevices)
+        return printOutputDevices(argc, argv);
     setChromiumSwitches(commandLine.audioBufferFrames.value_or(defaultAudioBufferFrames));
     disableSandboxWhenRoot();
     AppScheme::registerScheme();
@@ -109,6 +126,11 @@ int main(int argc, char *argv[])
     if (!findPageFile(QStringLiteral("/index.html")))
         failStartup(QStringLiteral("the embedded page index.html is missing"));
 
+    // Connected before the page makes its audio output, so the kept choice holds from the first sound.
+    SoundServerClient soundServer;
+    OutputDeviceChooser outputChooser(soundServer, commandLine.outputDevice);
+    soundServer.start();
+
     QtFileDialogs dialogs;
     FileTaskPool filePool;
     HostEventRelay commandEvents;
@@ -118,6 +140,8 @@ int main(int argc, char *argv[])
     HostBridge bridge(dispatcher, handoff, filePool.runTask());
     QObject::connect(&commandEvents, &HostEventRelay::sent, &bridge, &HostBridge::sendEvent);
     MainWindow window(bridge, handoff);
+    OutputDeviceMenu outputMenu(window.menuBar());
+    connectOutputDeviceChoice(outputChooser, outputMenu, bridge);
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();
 

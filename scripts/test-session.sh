@@ -13,6 +13,13 @@ stop_session() {
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
+  # The sound server is no child of ours, and a test may have restarted it: the latest one is
+  # named in its file.
+  local server
+  server="$(cat "$session/pulseaudio.pid" 2>/dev/null)"
+  if [[ -n "$server" ]] && kill "$server" 2>/dev/null; then
+    wait_until_gone "$server"
+  fi
   rm -rf "$session"
 }
 trap stop_session EXIT
@@ -27,6 +34,13 @@ wait_until() {
   return 1
 }
 
+wait_until_gone() {
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+}
+
 start_display() {
   # Xvfb picks a free display number itself and writes it out once it is ready.
   Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset \
@@ -39,22 +53,20 @@ start_display() {
 start_sound_server() {
   # The only sink, and so the default one, is a null sink: tests hear the application through
   # its monitor, and nothing reaches a loudspeaker.
+  export ONDIRA_TEST_SESSION="$session"
   export XDG_RUNTIME_DIR="$session/runtime"
   export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
   export PULSE_SERVER="unix:$session/pulse.socket"
   export PULSE_CLIENTCONFIG="$session/client.conf"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disallow-exit \
-    --load="module-native-protocol-unix auth-anonymous=1 socket=$session/pulse.socket" \
-    --load="module-null-sink sink_name=ondira_test_output" \
-    >"$session/pulseaudio.log" 2>&1 &
-  started_pids+=($!)
-  wait_until pactl info || { cat "$session/pulseaudio.log" >&2; return 1; }
+  bash "$(dirname "${BASH_SOURCE[0]}")/test-sound-server.sh"
 }
 
 start_display || exit 1
 start_sound_server || exit 1
 # No session bus: the application would otherwise launch one that outlives the session.
 export DBUS_SESSION_BUS_ADDRESS="disabled:"
+# What the application keeps between runs stays in the session, never in the user's own settings.
+export XDG_CONFIG_HOME="$session/config"
 "$@"

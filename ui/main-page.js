@@ -1,6 +1,7 @@
 // @ts-check
 // The main page's composition root: builds the board, the keyboard and the frame loop, wires the
 // host's events and hands each part the actions it needs.
+import { reopenOutput } from '../engine/audio-context.js';
 import { slots } from '../engine/slots.js';
 import { loadFailureText } from '../project/error-text.js';
 import { ProjectFiles } from '../project/project-files.js';
@@ -44,9 +45,38 @@ function listenToMenu(projects) {
 }
 
 /**
- * Builds the board of eight empty slots and registers the page-wide listeners. The menu's
- * subscriptions are asked for before the board is built and are in place when `menuListened` is
- * fulfilled; everything up to the keyboard handler happens at once; the file-drag subscriptions
+ * The sound server went away, or came (back): the board stays playable all along, a notice tells
+ * what happened, and the engine's output is opened again on the server that answers now.
+ * @param {NoticeArea} notices
+ */
+function listenToSoundServer(notices) {
+  /** @type {import('./notice-area.js').Notice | null} */
+  let lost = null;
+  return Promise.all([
+    host.listen('sound-server-lost', () => {
+      console.warn('Sound lost: the sound server stopped');
+      lost = notices.error('The sound was lost: the sound server stopped.', 'It plays again as soon as the server is back.');
+    }),
+    host.listen('sound-server-back', async () => {
+      try {
+        await reopenOutput();
+      } catch (error) {
+        console.error('Reopening the sound output failed:', error);
+        notices.error('The sound server is back, but the sound could not be reopened.', String(error));
+        return;
+      }
+      console.info('Sound back: the sound server answers again');
+      lost?.dismiss();
+      lost = null;
+      notices.info('The sound is back.', 'The sound server answers again.');
+    }),
+  ]);
+}
+
+/**
+ * Builds the board of eight empty slots and registers the page-wide listeners. The menu's and the
+ * sound server's subscriptions are asked for before the board is built and are in place when
+ * `menuListened` and `soundServerListened` are fulfilled; everything up to the keyboard handler happens at once; the file-drag subscriptions
  * follow one after the other and are in place when `fileDragsListened` is fulfilled.
  */
 export function init() {
@@ -71,6 +101,7 @@ export function init() {
   const restoreReport = new RestoreReport(notices);
   const projects = new ProjectFiles(board, { showFailure: showError, showRestoreOutcome: (outcome) => restoreReport.show(outcome) });
   const menuListened = listenToMenu(projects);
+  const soundServerListened = listenToSoundServer(notices);
   board.fill(INITIAL_SLOT_COUNT);
   const stopFrameLoop = startFrameLoop(() => {
     board.drawFrame();
@@ -94,7 +125,8 @@ export function init() {
     editorListening.abort();
     for (const editor of editors) editor.dispose();
     board.dispose();
-    for (const unsubscribe of [...(await menuListened), ...(await fileDragsListened)]) unsubscribe();
+    const subscriptions = [...(await menuListened), ...(await soundServerListened), ...(await fileDragsListened)];
+    for (const unsubscribe of subscriptions) unsubscribe();
   }
-  return { board, keyboard, settingsDialog, projects, notices, menuListened, fileDragsListened, dispose };
+  return { board, keyboard, settingsDialog, projects, notices, menuListened, soundServerListened, fileDragsListened, dispose };
 }

@@ -10,7 +10,8 @@ const separator = '-';
 
 const menus = {
   File: { titleX: 18, items: ['Save Project (.ond)', 'Load Project (.ond)', separator, 'Exit'] },
-  Help: { titleX: 54, items: ['About Ondira Pro'] },
+  Audio: { titleX: 60, items: ['Output Device'] },
+  Help: { titleX: 108, items: ['About Ondira Pro'] },
 };
 
 function itemCentreY(items, itemIndex, menuHeight) {
@@ -21,19 +22,38 @@ function itemCentreY(items, itemIndex, menuHeight) {
   return menuFrame + (before.length - separatorsBefore) * rowHeight + separatorsBefore * separatorHeight + rowHeight / 2;
 }
 
+/** Clicks the item of `items`, the items the menu window `popup` shows, in their order. */
+async function clickItem(popup, items, itemText) {
+  const itemIndex = items.indexOf(itemText);
+  if (itemIndex < 0) throw new Error(`No item "${itemText}" in the menu of ${items.join(', ')}`);
+  const { width, height } = await windowGeometry(popup);
+  await clickAt(popup, Math.round(width / 3), Math.round(itemCentreY(items, itemIndex, height)));
+}
+
 /**
- * Clicks the menu's title in the main window, then the item in the menu that opens.
+ * Clicks the menu's title in the main window, then the item in the menu that opens; answers
+ * that menu's window.
  * @param {import('./app-harness.js').RunningApp} app
  */
 export async function chooseMenuItem(app, menuTitle, itemText) {
   const menu = menus[menuTitle];
-  const itemIndex = menu.items.indexOf(itemText);
-  if (itemIndex < 0) throw new Error(`No item "${itemText}" in the ${menuTitle} menu`);
   const mainWindow = await app.mainWindow();
   const before = await visibleWindows(app.pid);
-
   await clickAt(mainWindow, menu.titleX, menuBarTitleY);
   const popup = await waitForWindow(app.pid, { known: before, timeoutMs: 5000 });
-  const { width, height } = await windowGeometry(popup);
-  await clickAt(popup, Math.round(width / 3), Math.round(itemCentreY(menu.items, itemIndex, height)));
+  await clickItem(popup, menu.items, itemText);
+  return popup;
+}
+
+/**
+ * Audio > Output Device > the item named, where `deviceItems` are the items that menu shows now,
+ * in their order ("System Default" first, then each device's description).
+ * @param {import('./app-harness.js').RunningApp} app
+ * @param {string[]} deviceItems
+ */
+export async function chooseOutputDevice(app, deviceItems, itemText) {
+  const before = await visibleWindows(app.pid);
+  const audioMenu = await chooseMenuItem(app, 'Audio', 'Output Device');
+  const deviceMenu = await waitForWindow(app.pid, { known: [...before, audioMenu], timeoutMs: 5000 });
+  await clickItem(deviceMenu, deviceItems, itemText);
 }

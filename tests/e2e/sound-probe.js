@@ -1,18 +1,24 @@
 // Hears what the application plays: records the monitor of the test sound server's default sink
-// (a null sink, so nothing reaches a loudspeaker) and measures the level of the recording.
+// (a null sink, so nothing reaches a loudspeaker), or of another output device named by the
+// test, and measures the level of the recording.
 import { spawn } from 'node:child_process';
 
 export const sampleRate = 44100;
 const bytesPerSample = 2;
 
+const defaultMonitor = '@DEFAULT_MONITOR@';
+
+/** The monitor of the output device (sink) named `sink`. */
+export const monitorOf = (sink) => `${sink}.monitor`;
+
 /**
- * Starts recording the default sink's output, mixed to mono. `onBlock(bytesSoFar)` runs as each
+ * Starts recording a sink's output, mixed to mono. `onBlock(bytesSoFar)` runs as each
  * block arrives; `closed` gives everything recorded once the recorder has ended.
  * @param {(bytesSoFar: number) => void} onBlock
  */
-function startRecorder(onBlock) {
+function startRecorder(onBlock, monitor = defaultMonitor) {
   const recorder = spawn('parec', [
-    '--device=@DEFAULT_MONITOR@', '--format=s16le', `--rate=${sampleRate}`, '--channels=1', '--raw', '--latency-msec=20',
+    `--device=${monitor}`, '--format=s16le', `--rate=${sampleRate}`, '--channels=1', '--raw', '--latency-msec=20',
   ], { stdio: ['ignore', 'pipe', 'pipe'] });
   const chunks = [];
   let received = 0;
@@ -37,14 +43,14 @@ function samplesOf(bytes) {
 }
 
 /**
- * Records `seconds` of the default sink's output, mixed to mono.
+ * Records `seconds` of the default sink's output (or the monitor named), mixed to mono.
  * @returns {Promise<Int16Array>}
  */
-export async function recordOutput(seconds) {
+export async function recordOutput(seconds, monitor = defaultMonitor) {
   const wanted = Math.round(seconds * sampleRate) * bytesPerSample;
   const recorder = startRecorder((received) => {
     if (received >= wanted) recorder.stop();
-  });
+  }, monitor);
   const { bytes, errors } = await recorder.closed;
   if (bytes.length < wanted) throw new Error(`parec stopped after ${bytes.length} of ${wanted} bytes: ${errors}`);
   return samplesOf(bytes.subarray(0, wanted));
@@ -54,12 +60,12 @@ export async function recordOutput(seconds) {
  * Records the default sink's output until `stop()` is called, noting when each block arrives on
  * this process's `performance.now()` clock, so that sounds can be placed in time.
  */
-export function startTimedRecording() {
+export function startTimedRecording(monitor = defaultMonitor) {
   /** @type {{at: number, samplesSoFar: number}[]} */
   const arrivals = [];
   const recorder = startRecorder((received) => {
     arrivals.push({ at: performance.now(), samplesSoFar: Math.floor(received / bytesPerSample) });
-  });
+  }, monitor);
   return {
     /** @returns {Promise<{samples: Int16Array, arrivals: {at: number, samplesSoFar: number}[]}>} */
     async stop() {
@@ -89,11 +95,12 @@ export function levelOf(samples) {
 }
 
 /**
- * The level of what the application plays during the next `seconds`.
+ * The level of what the application plays during the next `seconds`, on the default sink or the
+ * monitor named.
  * @returns {Promise<{rmsDb: number, peakDb: number}>}
  */
-export async function listen(seconds) {
-  return levelOf(await recordOutput(seconds));
+export async function listen(seconds, monitor = defaultMonitor) {
+  return levelOf(await recordOutput(seconds, monitor));
 }
 
 /**

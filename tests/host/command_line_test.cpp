@@ -57,6 +57,34 @@ private slots:
         QCOMPARE(commandLine.passedOn, passedOn);
     }
 
+    void theOutputDeviceOptionsAreTakenOut_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("device");  // empty: not given
+        QTest::addColumn<bool>("list");
+
+        QTest::newRow("a device") << QStringList{"ondira", "--output-device", "booth", "show.ond"} << "booth" << false;
+        QTest::newRow("a device with =") << QStringList{"ondira", "show.ond", "--output-device=alsa_output.usb-Desk"}
+                                         << "alsa_output.usb-Desk" << false;
+        QTest::newRow("a device named like a project") << QStringList{"ondira", "--output-device", "show.ond"} << "show.ond"
+                                                       << false;
+        QTest::newRow("the list") << QStringList{"ondira", "--list-output-devices"} << "" << true;
+    }
+
+    void theOutputDeviceOptionsAreTakenOut()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, device);
+        QFETCH(bool, list);
+
+        const CommandLine commandLine = parseCommandLine(arguments);
+        QCOMPARE(commandLine.error, QString());
+        QCOMPARE(commandLine.outputDevice.value_or(QString()), device);
+        QCOMPARE(commandLine.listOutputDevices, list);
+        QVERIFY(!commandLine.passedOn.contains(QStringLiteral("--list-output-devices")));
+        QVERIFY(device.isEmpty() || !commandLine.passedOn.contains(device));
+    }
+
     void aBadOrUnknownOptionIsAnErrorThatSaysWhy_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -80,6 +108,9 @@ private slots:
         QTest::newRow("help with a value") << QStringList{"ondira", "--help=all"} << unknown("--help=all");
         QTest::newRow("-platform with its value after =")
             << QStringList{"ondira", "-platform=xcb"} << unknown("-platform=xcb");
+        const QString noDevice = QStringLiteral("--output-device needs the name of an output device");
+        QTest::newRow("no output device") << QStringList{"ondira", "--output-device"} << noDevice;
+        QTest::newRow("an empty output device") << QStringList{"ondira", "--output-device="} << noDevice;
     }
 
     void aBadOrUnknownOptionIsAnErrorThatSaysWhy()

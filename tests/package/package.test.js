@@ -68,7 +68,7 @@ describe('the Debian package', () => {
       ['the audio decoder library it links', 'libavcodec.so.59'],
       ["the web engine's helper process", 'QtWebEngineProcess'],
       ["the web engine's resources", 'qtwebengine_resources.pak'],
-      ['the sound server client the web engine opens', 'libpulse.so.0'],
+      ['the sound server client the host links and the web engine opens', 'libpulse.so.0'],
     ];
     for (const [need, fileName] of needs) {
       const owner = packageOwning(fileName);

@@ -186,7 +186,7 @@ describe('taking the page down', () => {
       fixtures.noticeContainer();
       await fixtures.settingsDialogMarkup();
       const mainPage = init();
-      await Promise.all([mainPage.menuListened, mainPage.fileDragsListened]);
+      await Promise.all([mainPage.menuListened, mainPage.soundServerListened, mainPage.fileDragsListened]);
       const made = [...slots];
       const slot = made[0];
       slot.buffer = slot.context.createBuffer(1, slot.context.sampleRate, slot.context.sampleRate);
@@ -230,7 +230,7 @@ describe('taking the page down', () => {
       };
     });
     assert.equal(seen.before.slots, 8);
-    assert.ok(seen.before.slotListeners > 0 && seen.before.hostListeners === 7, JSON.stringify(seen.before));
+    assert.ok(seen.before.slotListeners > 0 && seen.before.hostListeners === 9, JSON.stringify(seen.before));
     assert.deepEqual(seen.after, {
       slots: 0, slotListeners: Array(8).fill(0), hostListeners: 0, cells: 0,
       framesAfterDispose: 0, plays: 0, sourceGone: true, allDisconnected: true,

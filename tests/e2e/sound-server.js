@@ -1,0 +1,66 @@
+// The test session's private sound server as a test changes it: output devices (null sinks) that
+// come and go, and the server itself ended and started again on the same socket.
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { repoRoot } from '../support/repo-paths.js';
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const session = () => {
+  const folder = process.env.ONDIRA_TEST_SESSION;
+  if (!folder) throw new Error('The sound server tests run inside scripts/test-session.sh');
+  return folder;
+};
+const pactl = (...args) => execFileSync('pactl', args, { encoding: 'utf8' }).trim();
+
+/**
+ * Adds a null sink named `name`, described as `description`; answers its module's index.
+ * @returns {string}
+ */
+export function addOutputDevice(name, description) {
+  return pactl('load-module', 'module-null-sink', `sink_name=${name}`, `sink_properties=device.description=${description}`);
+}
+
+/** @param {string} moduleIndex */
+export function removeOutputDevice(moduleIndex) {
+  pactl('unload-module', moduleIndex);
+}
+
+/** The name of the device each playback stream of the process `pid` plays on. */
+export function devicesPlayingFrom(pid) {
+  const sinks = new Map(pactl('list', 'short', 'sinks').split('\n').map((line) => line.split('\t')).map(([index, name]) => [index, name]));
+  const streams = pactl('list', 'sink-inputs').split(/\n(?=Sink Input #)/);
+  return streams
+    .filter((stream) => stream.includes(`application.process.id = "${pid}"`))
+    .map((stream) => sinks.get(/^\s*Sink: (\d+)$/m.exec(stream)?.[1] ?? ''));
+}
+
+function serverPid() {
+  return Number(readFileSync(path.join(session(), 'pulseaudio.pid'), 'utf8'));
+}
+
+function isRunning(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** Ends the sound server with `signal` and waits until it is gone. */
+export async function endSoundServer(signal) {
+  const pid = serverPid();
+  process.kill(pid, signal);
+  while (isRunning(pid)) await pause(20);
+}
+
+/** Starts the sound server again, on the same socket, and waits until it answers. */
+export function startSoundServer() {
+  execFileSync('bash', [path.join(repoRoot, 'scripts/test-sound-server.sh')], { stdio: 'inherit' });
+}
+
+/** Starts the sound server again unless it runs: the next test finds it as the session left it. */
+export function keepSoundServerRunning() {
+  if (!isRunning(serverPid())) startSoundServer();
+}
