@@ -1,8 +1,11 @@
 #include "command_line.h"
 
+#include "realtime_plan.h"
+
 namespace {
 
 const QString bufferOption = QStringLiteral("--audio-buffer-frames");
+const QString drawingOption = QStringLiteral("--drawing");
 // Everything after it is the web engine's, passed on unread.
 const QString webEngineArguments = QStringLiteral("--webEngineArgs");
 
@@ -46,6 +49,14 @@ void readBufferFrames(CommandLine &commandLine, const std::optional<QString> &va
                             .arg(value ? QStringLiteral("\"%1\"").arg(*value) : QStringLiteral("nothing"));
 }
 
+void readDrawing(CommandLine &commandLine, const std::optional<QString> &value)
+{
+    commandLine.drawing = value ? drawingPathNamed(*value) : std::nullopt;
+    if (!commandLine.drawing)
+        commandLine.error = QStringLiteral("%1 takes software or gpu, not %2")
+                                .arg(drawingOption, value ? QStringLiteral("\"%1\"").arg(*value) : QStringLiteral("nothing"));
+}
+
 }  // namespace
 
 // An option that is neither ours nor the toolkit's stops the start: taken for a project or
@@ -66,6 +77,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
             readBufferFrames(commandLine, i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt);
         } else if (argument.startsWith(bufferOption + u'=')) {
             readBufferFrames(commandLine, argument.mid(bufferOption.size() + 1));
+        } else if (argument == drawingOption) {
+            readDrawing(commandLine, i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt);
+        } else if (argument.startsWith(drawingOption + u'=')) {
+            readDrawing(commandLine, argument.mid(drawingOption.size() + 1));
         } else if (argument == webEngineArguments) {
             commandLine.passedOn.append(arguments.mid(i));
             break;
@@ -81,22 +96,33 @@ CommandLine parseCommandLine(const QStringList &arguments)
     return commandLine;
 }
 
-QString usageText(int defaultAudioBufferFrames)
+QString usageText(int defaultFramesWithRealtime, int defaultFramesWithoutRealtime)
 {
+    const QString bufferDefault = defaultFramesWithRealtime == defaultFramesWithoutRealtime
+        ? QString::number(defaultFramesWithRealtime)
+        : QStringLiteral("%1, or %2 without real-time priority").arg(defaultFramesWithRealtime).arg(defaultFramesWithoutRealtime);
     return QStringLiteral(
                "Usage: ondira [OPTION]... [PROJECT.ond]\n"
                "Ondira, a soundboard for live use. Opens the project file named, if any.\n"
                "\n"
                "  %1 N  size of the audio output buffer in frames, %2 to %3 (default %4).\n"
                "                           Smaller starts sound sooner; raise it if the sound drops out.\n"
+               "      --drawing PATH       draw the window with software or gpu; by default software\n"
+               "                           where OpenGL itself runs in software, as on most virtual\n"
+               "                           machines. The variable %5 does the same.\n"
                "  -h, --help               show this help and exit\n"
                "      --version            show the version and exit\n"
                "\n"
-               "Qt's own options, such as -platform NAME or -style NAME, are accepted too.\n")
+               "Qt's own options, such as -platform NAME or -style NAME, are accepted too.\n"
+               "\n"
+               "Real-time priority for the audio threads keeps the sound from dropping out when the\n"
+               "machine is busy; the start-up log says whether it was granted. To grant it, %6.\n")
         .arg(bufferOption)
         .arg(minAudioBufferFrames)
         .arg(maxAudioBufferFrames)
-        .arg(defaultAudioBufferFrames);
+        .arg(bufferDefault)
+        .arg(drawingVariable)
+        .arg(howToGrantRealtime());
 }
 
 QString versionText()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawing_path.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,7 @@ struct CommandLine
     bool showHelp = false;
     bool showVersion = false;
     std::optional<int> audioBufferFrames;
+    std::optional<DrawingPath> drawing;
     // Set when an option is malformed or unknown; the application then does not start.
     QString error;
     // The program name and every argument that is not one of ours, in their order: the toolkit and
@@ -23,5 +26,5 @@ constexpr int minAudioBufferFrames = 128;
 constexpr int maxAudioBufferFrames = 8192;
 
 CommandLine parseCommandLine(const QStringList &arguments);
-QString usageText(int defaultAudioBufferFrames);
+QString usageText(int defaultFramesWithRealtime, int defaultFramesWithoutRealtime);
 QString versionText();

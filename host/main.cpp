@@ -3,10 +3,13 @@
 #include "command_line.h"
 #include "commands/command_dispatcher.h"
 #include "commands/file_task_pool.h"
+#include "drawing_setup.h"
 #include "host_bridge.h"
 #include "main_window.h"
 #include "page_files.h"
 #include "qt_file_dialogs.h"
+#include "realtime_audio.h"
+#include "realtime_limits.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -18,10 +21,10 @@
 
 namespace {
 
-// The smallest output buffer that plays a steady tone without a dropout on an idle two-core
-// machine. The web engine's audio threads get no real-time priority here, so smaller buffers
-// drop out even then; a busy machine can ask for more on the command line.
-constexpr int defaultAudioBufferFrames = 512;
+// The smallest output buffers that played a looping tone without a dropout on a two-core machine
+// kept busy by other work, with and without real-time priority for the audio threads.
+constexpr int defaultBufferFramesWithRealtime = 256;
+constexpr int defaultBufferFramesWithoutRealtime = 256;
 
 [[noreturn]] void failStartup(const QString &description)
 {
@@ -88,14 +91,14 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (commandLine.showHelp) {
-        std::fputs(qPrintable(usageText(defaultAudioBufferFrames)), stdout);
+        std::fputs(qPrintable(usageText(defaultBufferFramesWithRealtime, defaultBufferFramesWithoutRealtime)), stdout);
         return EXIT_SUCCESS;
     }
     if (commandLine.showVersion) {
         std::fputs(qPrintable(versionText()), stdout);
         return EXIT_SUCCESS;
     }
-    setChromiumSwitches(commandLine.audioBufferFrames.value_or(defaultAudioBufferFrames));
+    const long realtimePriorityLimit = raiseRealtimePriorityLimit();
     disableSandboxWhenRoot();
     AppScheme::registerScheme();
     ArgumentVector toolkitArguments(commandLine.passedOn);
@@ -104,6 +107,10 @@ int main(int argc, char *argv[])
     // Names the installed desktop entry, so the desktop shows the window with its icon and name.
     app.setDesktopFileName(QStringLiteral("ondira"));
     app.setWindowIcon(QIcon(QStringLiteral(":/host/app-icon.png")));
+    takeDrawingPath(commandLine.drawing);
+    RealtimeAudio realtimeAudio(realtimePriorityLimit);
+    setChromiumSwitches(commandLine.audioBufferFrames.value_or(
+        realtimeAudio.granted() ? defaultBufferFramesWithRealtime : defaultBufferFramesWithoutRealtime));
     if (!findPageFile(QStringLiteral("/index.html")))
         failStartup(QStringLiteral("the embedded page index.html is missing"));
 
@@ -115,6 +122,7 @@ int main(int argc, char *argv[])
     MainWindow window(bridge, handoff);
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();
+    realtimeAudio.watchAudioThreads();
 
     const int exitCode = app.exec();
     // Exit means at once: no waiting for a command still reading or writing a file.

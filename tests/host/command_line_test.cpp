@@ -80,6 +80,19 @@ private slots:
         QTest::newRow("help with a value") << QStringList{"ondira", "--help=all"} << unknown("--help=all");
         QTest::newRow("-platform with its value after =")
             << QStringList{"ondira", "-platform=xcb"} << unknown("-platform=xcb");
+        QTest::newRow("a drawing path without a name") << QStringList{"ondira", "--drawing"}
+                                                       << "--drawing takes software or gpu, not nothing";
+        QTest::newRow("a drawing path misspelt") << QStringList{"ondira", "--drawing=GPU", "show.ond"}
+                                                 << "--drawing takes software or gpu, not \"GPU\"";
+    }
+
+    void theDrawingPathIsTakenOut()
+    {
+        const CommandLine separate = parseCommandLine({"ondira", "--drawing", "software", "show.ond"});
+        QCOMPARE(separate.drawing, std::optional(DrawingPath::Software));
+        QCOMPARE(separate.passedOn, (QStringList{"ondira", "show.ond"}));
+        QCOMPARE(parseCommandLine({"ondira", "--drawing=gpu"}).drawing, std::optional(DrawingPath::Gpu));
+        QCOMPARE(parseCommandLine({"ondira"}).drawing, std::nullopt);
     }
 
     void aBadOrUnknownOptionIsAnErrorThatSaysWhy()
