@@ -4,11 +4,12 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
-QString probeGlRenderer()
+#include <memory>
+
+namespace {
+
+QString rendererOf(QOpenGLContext &context)
 {
-    QOpenGLContext context;
-    if (!context.create())
-        return {};
     QOffscreenSurface surface;
     surface.setFormat(context.format());
     surface.create();
@@ -18,4 +19,16 @@ QString probeGlRenderer()
     const QString name = QString::fromUtf8(renderer ? renderer : "");
     context.doneCurrent();
     return name;
+}
+
+}  // namespace
+
+QString probeGlRenderer()
+{
+    // The web engine has the application make a context to share with its own: asking that one
+    // spares making a context only to ask it.
+    if (QOpenGLContext *shared = QOpenGLContext::globalShareContext())
+        return rendererOf(*shared);
+    QOpenGLContext context;
+    return context.create() ? rendererOf(context) : QString();
 }
