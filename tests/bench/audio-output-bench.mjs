@@ -5,6 +5,10 @@
 // process's CAP_SYS_NICE):
 //   bash scripts/test-session.sh node tests/bench/audio-output-bench.mjs \
 //     [--frames 128,256,512] [--realtime on,off] [--drawing software,gpu] [--rounds 2] [--seconds 60]
+//     [--server-realtime]
+// --server-realtime gives the sound server's threads real-time priority first, as a desktop's
+// RealtimeKit does: on a machine busy with other work, the server's own dropouts then do not
+// hide the application's.
 import { execFileSync, spawn } from 'node:child_process';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
@@ -26,6 +30,7 @@ const { values: options } = parseArgs({
     drawing: { type: 'string', default: 'software,gpu' },
     rounds: { type: 'string', default: '2' },
     seconds: { type: 'string', default: '60' },
+    'server-realtime': { type: 'boolean', default: false },
   },
 });
 const listed = (text) => text.split(',').filter(Boolean);
@@ -78,10 +83,15 @@ function loadEveryCore() {
   return () => workers.forEach((worker) => worker.kill('SIGKILL'));
 }
 
+/** The sound server of this desktop session: the session script started it next to this bench. */
+const soundServerPid = () => readdirSync('/proc').find((pid) => /^\d+$/.test(pid)
+  && readFileSync(`/proc/${pid}/comm`, 'utf8').trim() === 'pulseaudio'
+  && readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[1] === String(process.ppid));
+
 /** The scheduling policy of the sound server's threads, as /proc tells it. */
 function soundServerScheduling() {
   const policies = ['SCHED_OTHER', 'SCHED_FIFO', 'SCHED_RR', 'SCHED_BATCH', 'SCHED_ISO', 'SCHED_IDLE'];
-  const server = readdirSync('/proc').find((pid) => /^\d+$/.test(pid) && readFileSync(`/proc/${pid}/comm`, 'utf8').trim() === 'pulseaudio');
+  const server = soundServerPid();
   if (!server) return 'no pulseaudio process found';
   const threads = readdirSync(`/proc/${server}/task`).map((tid) => {
     // Fields after the command's closing parenthesis; rt_priority and policy are the 40th and 41st.
@@ -172,6 +182,7 @@ try {
   const clip = path.join(folder, 'clip.mp3');
   execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'sine=frequency=330:duration=5', '-ac', '2', '-c:a', 'libmp3lame', clip]);
 
+  if (options['server-realtime']) execFileSync('chrt', ['--all-tasks', '--rr', '--pid', '9', soundServerPid()]);
   const rows = setups.flatMap((setup) => bufferSizes.map((frames) => ({ ...setup, frames, onsets: [], unheard: 0, dropouts: [], scheduling: '' })));
   for (let round = 0; round < rounds; round++) {
     for (const row of rows) {
