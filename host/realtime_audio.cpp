@@ -28,12 +28,12 @@ QString promoteDirectly(qint64, qint64 tid)
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-RealtimeFacts gatherFacts(long priorityLimit, const RealtimeKit &realtimeKit)
+// The system bus is asked only when the process cannot do it alone: connecting costs the start time.
+RealtimeFacts gatherFacts(long priorityLimit)
 {
     RealtimeFacts facts{priorityLimit, mayScheduleAnyThread(), std::nullopt, QString()};
-    // The system bus is asked only when the process cannot do it alone.
     if (facts.priorityLimit < audioThreadPriority && !facts.mayScheduleAnyThread)
-        facts.realtimeKitMaxPriority = realtimeKit.maxPriority(&facts.realtimeKitError);
+        facts.realtimeKitMaxPriority = RealtimeKit(QDBusConnection::systemBus()).maxPriority(&facts.realtimeKitError);
     return facts;
 }
 
@@ -41,13 +41,12 @@ RealtimeFacts gatherFacts(long priorityLimit, const RealtimeKit &realtimeKit)
 
 RealtimeAudio::RealtimeAudio(long priorityLimit)
 {
-    const RealtimeKit realtimeKit(QDBusConnection::systemBus());
-    const RealtimeFacts facts = gatherFacts(priorityLimit, realtimeKit);
+    const RealtimeFacts facts = gatherFacts(priorityLimit);
     m_plan = planRealtime(facts);
     if (m_plan.way == RealtimeWay::RealtimeKit) {
         m_realtimeKitPriority = std::min(audioThreadPriority, *facts.realtimeKitMaxPriority);
         QString error;
-        if (const std::optional<long long> cpuTime = realtimeKit.maxRealtimeCpuMicroseconds(&error))
+        if (const std::optional<long long> cpuTime = RealtimeKit(QDBusConnection::systemBus()).maxRealtimeCpuMicroseconds(&error))
             limitRealtimeCpuTime(*cpuTime);
         else
             std::fprintf(stderr, "Real-time audio: RealtimeKit's real-time CPU time limit is unknown: %s\n", qPrintable(error));
