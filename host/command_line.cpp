@@ -1,9 +1,12 @@
 #include "command_line.h"
 
+#include "realtime_plan.h"
+
 namespace {
 
 const QString bufferOption = QStringLiteral("--audio-buffer-frames");
 const QString deviceOption = QStringLiteral("--output-device");
+const QString drawingOption = QStringLiteral("--drawing");
 // Everything after it is the web engine's, passed on unread.
 const QString webEngineArguments = QStringLiteral("--webEngineArgs");
 
@@ -55,6 +58,14 @@ void readOutputDevice(CommandLine &commandLine, const std::optional<QString> &va
         commandLine.error = QStringLiteral("%1 needs the name of an output device").arg(deviceOption);
 }
 
+void readDrawing(CommandLine &commandLine, const std::optional<QString> &value)
+{
+    commandLine.drawing = value ? drawingPathNamed(*value) : std::nullopt;
+    if (!commandLine.drawing)
+        commandLine.error = QStringLiteral("%1 takes software or gpu, not %2")
+                                .arg(drawingOption, value ? QStringLiteral("\"%1\"").arg(*value) : QStringLiteral("nothing"));
+}
+
 }  // namespace
 
 // An option that is neither ours nor the toolkit's stops the start: taken for a project or
@@ -81,6 +92,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
             readOutputDevice(commandLine, argument.mid(deviceOption.size() + 1));
         } else if (argument == QLatin1String("--list-output-devices")) {
             commandLine.listOutputDevices = true;
+        } else if (argument == drawingOption) {
+            readDrawing(commandLine, i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt);
+        } else if (argument.startsWith(drawingOption + u'=')) {
+            readDrawing(commandLine, argument.mid(drawingOption.size() + 1));
         } else if (argument == webEngineArguments) {
             commandLine.passedOn.append(arguments.mid(i));
             break;
@@ -96,8 +111,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
     return commandLine;
 }
 
-QString usageText(int defaultAudioBufferFrames)
+QString usageText(int defaultFramesWithRealtime, int defaultFramesWithoutRealtime)
 {
+    const QString bufferDefault = defaultFramesWithRealtime == defaultFramesWithoutRealtime
+        ? QString::number(defaultFramesWithRealtime)
+        : QStringLiteral("%1, or %2 without real-time priority").arg(defaultFramesWithRealtime).arg(defaultFramesWithoutRealtime);
     return QStringLiteral(
                "Usage: ondira [OPTION]... [PROJECT.ond]\n"
                "Ondira, a soundboard for live use. Opens the project file named, if any.\n"
@@ -108,14 +126,22 @@ QString usageText(int defaultAudioBufferFrames)
                "                           the one chosen in the Audio menu\n"
                "      --list-output-devices\n"
                "                           list the output devices (name, tab, description) and exit\n"
+               "      --drawing PATH       draw the window with software or gpu; by default software\n"
+               "                           where OpenGL itself runs in software, as on most virtual\n"
+               "                           machines. The variable %5 does the same.\n"
                "  -h, --help               show this help and exit\n"
                "      --version            show the version and exit\n"
                "\n"
-               "Qt's own options, such as -platform NAME or -style NAME, are accepted too.\n")
+               "Qt's own options, such as -platform NAME or -style NAME, are accepted too.\n"
+               "\n"
+               "Real-time priority for the audio threads keeps the sound from dropping out when the\n"
+               "machine is busy; the start-up log says whether it was granted. To grant it, %6.\n")
         .arg(bufferOption)
         .arg(minAudioBufferFrames)
         .arg(maxAudioBufferFrames)
-        .arg(defaultAudioBufferFrames);
+        .arg(bufferDefault)
+        .arg(drawingVariable)
+        .arg(howToGrantRealtime());
 }
 
 QString versionText()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawing_path.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,7 @@ struct CommandLine
     // The output device for this run only, by the sound server's name for it.
     std::optional<QString> outputDevice;
     bool listOutputDevices = false;
+    std::optional<DrawingPath> drawing;
     // Set when an option is malformed or unknown; the application then does not start.
     QString error;
     // The program name and every argument that is not one of ours, in their order: the toolkit and
@@ -26,5 +29,5 @@ constexpr int minAudioBufferFrames = 128;
 constexpr int maxAudioBufferFrames = 8192;
 
 CommandLine parseCommandLine(const QStringList &arguments);
-QString usageText(int defaultAudioBufferFrames);
+QString usageText(int defaultFramesWithRealtime, int defaultFramesWithoutRealtime);
 QString versionText();

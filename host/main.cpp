@@ -4,6 +4,7 @@
 #include "commands/command_dispatcher.h"
 #include "commands/file_task_pool.h"
 #include "commands/freed_memory.h"
+#include "drawing_setup.h"
 #include "host_bridge.h"
 #include "host_event_relay.h"
 #include "main_window.h"
@@ -12,6 +13,8 @@
 #include "output_device_menu.h"
 #include "page_files.h"
 #include "qt_file_dialogs.h"
+#include "realtime_audio.h"
+#include "realtime_limits.h"
 #include "sound_server_client.h"
 
 #include <QApplication>
@@ -25,10 +28,10 @@
 
 namespace {
 
-// The smallest output buffer that plays a steady tone without a dropout on an idle two-core
-// machine. The web engine's audio threads get no real-time priority here, so smaller buffers
-// drop out even then; a busy machine can ask for more on the command line.
-constexpr int defaultAudioBufferFrames = 512;
+// The smallest output buffers that played a looping tone without a dropout on a two-core machine
+// kept busy by other work, with and without real-time priority for the audio threads.
+constexpr int defaultBufferFramesWithRealtime = 256;
+constexpr int defaultBufferFramesWithoutRealtime = 256;
 
 [[noreturn]] void failStartup(const QString &description)
 {
@@ -105,7 +108,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (commandLine.showHelp) {
-        std::fputs(qPrintable(usageText(defaultAudioBufferFrames)), stdout);
+        std::fputs(qPrintable(usageText(defaultBufferFramesWithRealtime, defaultBufferFramesWithoutRealtime)), stdout);
         return EXIT_SUCCESS;
     }
     if (commandLine.showVersion) {
@@ -114,7 +117,7 @@ int main(int argc, char *argv[])
     }
     if (commandLine.listOutputDevices)
         return printOutputDevices(argc, argv);
-    setChromiumSwitches(commandLine.audioBufferFrames.value_or(defaultAudioBufferFrames));
+    const long realtimePriorityLimit = raiseRealtimePriorityLimit();
     disableSandboxWhenRoot();
     AppScheme::registerScheme();
     ArgumentVector toolkitArguments(commandLine.passedOn);
@@ -123,6 +126,10 @@ int main(int argc, char *argv[])
     // Names the installed desktop entry, so the desktop shows the window with its icon and name.
     app.setDesktopFileName(QStringLiteral("ondira"));
     app.setWindowIcon(QIcon(QStringLiteral(":/host/app-icon.png")));
+    takeDrawingPath(commandLine.drawing);
+    RealtimeAudio realtimeAudio(realtimePriorityLimit);
+    setChromiumSwitches(commandLine.audioBufferFrames.value_or(
+        realtimeAudio.granted() ? defaultBufferFramesWithRealtime : defaultBufferFramesWithoutRealtime));
     if (!findPageFile(QStringLiteral("/index.html")))
         failStartup(QStringLiteral("the embedded page index.html is missing"));
 
@@ -144,6 +151,7 @@ int main(int argc, char *argv[])
     connectOutputDeviceChoice(outputChooser, outputMenu, bridge);
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();
+    realtimeAudio.watchAudioThreads();
 
     const int exitCode = app.exec();
     // Exit means at once: no waiting for a command still reading or writing a file.

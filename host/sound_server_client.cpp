@@ -43,6 +43,9 @@ SoundServerClient::SoundServerClient(QObject *parent) : QObject(parent), m_loop(
     m_retry.setSingleShot(true);
     m_retry.setInterval(retryIntervalMs);
     connect(&m_retry, &QTimer::timeout, this, &SoundServerClient::connectNow);
+    // The web engine's own sound thread has the library's default name and is given real-time
+    // priority by that name; this one only watches devices and must not be.
+    pa_threaded_mainloop_set_name(m_loop, "ondira-devices");
     pa_threaded_mainloop_start(m_loop);
 }
 

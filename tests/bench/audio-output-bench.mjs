@@ -1,22 +1,44 @@
-// Prints, for each audio output buffer size, how soon a key press is heard and how often a
-// continuous tone drops out while the machine is busy. Not a test: figures only. Run inside a
-// private desktop session, after a build:
-//   bash scripts/test-session.sh node tests/bench/audio-output-bench.mjs
+// Prints, for each audio output buffer size, with and without real-time priority for the audio
+// threads and on either drawing path, how soon a key press is heard and how often a continuous
+// tone drops out while the machine is busy. Not a test: figures only. Run inside a private
+// desktop session, after a build, as root (real-time priority is refused by dropping the
+// process's CAP_SYS_NICE):
+//   bash scripts/test-session.sh node tests/bench/audio-output-bench.mjs \
+//     [--frames 128,256,512] [--realtime on,off] [--drawing software,gpu] [--rounds 2] [--seconds 60]
+//     [--server-realtime]
+// --server-realtime gives the sound server's threads real-time priority first, as a desktop's
+// RealtimeKit does: on a machine busy with other work, the server's own dropouts then do not
+// hide the application's.
 import { execFileSync, spawn } from 'node:child_process';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { parseArgs } from 'node:util';
 import { startApp } from '../e2e/app-harness.js';
 import { focusWindow, pressKeys } from '../e2e/desktop.js';
 import { sampleRate, startTimedRecording } from '../e2e/sound-probe.js';
+import { commandLineOf, processTree, threadsOf } from '../support/process-tree.js';
+import { appPath } from '../support/repo-paths.js';
 import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
 import { bindKeyToSlot, measureSoundOnset, ms, percentile, recordKeyDowns } from './key-to-sound.js';
 
-const bufferSizes = [128, 256, 512];
-const rounds = 2;
+const { values: options } = parseArgs({
+  options: {
+    frames: { type: 'string', default: '128,256,512' },
+    realtime: { type: 'string', default: 'on,off' },
+    drawing: { type: 'string', default: 'software,gpu' },
+    rounds: { type: 'string', default: '2' },
+    seconds: { type: 'string', default: '60' },
+    'server-realtime': { type: 'boolean', default: false },
+  },
+});
+const listed = (text) => text.split(',').filter(Boolean);
+const bufferSizes = listed(options.frames).map(Number);
+const rounds = Number(options.rounds);
 const onsetPresses = 20;
-const toneSeconds = 60;
+const toneSeconds = Number(options.seconds);
+const setups = listed(options.drawing).flatMap((drawing) => listed(options.realtime).map((realtime) => ({ drawing, realtime })));
 const loadingSlots = 64;
 const key = 'q';
 // 100 samples a period: a one-second clip holds whole periods, so its loop has no seam.
@@ -61,10 +83,15 @@ function loadEveryCore() {
   return () => workers.forEach((worker) => worker.kill('SIGKILL'));
 }
 
+/** The sound server of this desktop session: the session script started it next to this bench. */
+const soundServerPid = () => readdirSync('/proc').find((pid) => /^\d+$/.test(pid)
+  && readFileSync(`/proc/${pid}/comm`, 'utf8').trim() === 'pulseaudio'
+  && readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[1] === String(process.ppid));
+
 /** The scheduling policy of the sound server's threads, as /proc tells it. */
 function soundServerScheduling() {
   const policies = ['SCHED_OTHER', 'SCHED_FIFO', 'SCHED_RR', 'SCHED_BATCH', 'SCHED_ISO', 'SCHED_IDLE'];
-  const server = readdirSync('/proc').find((pid) => /^\d+$/.test(pid) && readFileSync(`/proc/${pid}/comm`, 'utf8').trim() === 'pulseaudio');
+  const server = soundServerPid();
   if (!server) return 'no pulseaudio process found';
   const threads = readdirSync(`/proc/${server}/task`).map((tid) => {
     // Fields after the command's closing parenthesis; rt_priority and policy are the 40th and 41st.
@@ -72,6 +99,14 @@ function soundServerScheduling() {
     return `${policies[Number(fields[38])]} ${fields[37]}`;
   });
   return [...new Set(threads)].join(', ');
+}
+
+/** The scheduling of the application's audio threads, in the host and the page's process. */
+function audioThreadScheduling(hostPid) {
+  const renderers = processTree(hostPid).filter((pid) => commandLineOf(pid).includes(' --type=renderer '));
+  const threads = [...threadsOf(hostPid), ...renderers.flatMap(threadsOf)]
+    .filter(({ name }) => ['AudioOutputDevi', 'AudioThread', 'threaded-ml'].includes(name));
+  return [...new Set(threads.map(({ policy, priority }) => `${policy} ${priority}`))].join(', ');
 }
 
 /** Loads the clip into every slot but the first, over and over, until `until` (page clock). */
@@ -116,13 +151,25 @@ async function measureDropouts(app, clip) {
   }
 }
 
-async function measureBufferSize(frames, tone, clip) {
-  const app = await startApp({ args: ['--audio-buffer-frames', String(frames)], label: `bench-audio-${frames}` });
+/** Starts the application as asked: without CAP_SYS_NICE it may not promote its audio threads. */
+function startAsked(frames, { drawing, realtime }) {
+  const args = ['--audio-buffer-frames', String(frames), '--drawing', drawing];
+  const label = `bench-audio-${frames}-${drawing}-rt-${realtime}`;
+  if (realtime === 'on') return startApp({ args, label });
+  return startApp({
+    program: 'setpriv', args: ['--inh-caps=-sys_nice', '--bounding-set=-sys_nice', appPath, ...args], label,
+    env: { DBUS_SYSTEM_BUS_ADDRESS: 'unix:path=/nonexistent/system_bus_socket' },
+  });
+}
+
+async function measureBufferSize(frames, setup, tone, clip) {
+  const app = await startAsked(frames, setup);
   try {
     await prepareBoard(app, tone);
+    const scheduling = audioThreadScheduling(app.pid);
     const onset = await measureSoundOnset(app.page, key, onsetPresses);
     const dropouts = await measureDropouts(app, clip);
-    return { onset: onset.fromKeyDown, unheard: onset.unheard, dropouts };
+    return { onset: onset.fromKeyDown, unheard: onset.unheard, dropouts, scheduling };
   } finally {
     await app.stop();
   }
@@ -135,23 +182,24 @@ try {
   const clip = path.join(folder, 'clip.mp3');
   execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'sine=frequency=330:duration=5', '-ac', '2', '-c:a', 'libmp3lame', clip]);
 
-  const results = Object.fromEntries(bufferSizes.map((frames) => [frames, { onsets: [], unheard: 0, dropouts: [] }]));
+  if (options['server-realtime']) execFileSync('chrt', ['--all-tasks', '--rr', '--pid', '9', soundServerPid()]);
+  const rows = setups.flatMap((setup) => bufferSizes.map((frames) => ({ ...setup, frames, onsets: [], unheard: 0, dropouts: [], scheduling: '' })));
   for (let round = 0; round < rounds; round++) {
-    for (const frames of bufferSizes) {
-      const { onset, unheard, dropouts } = await measureBufferSize(frames, tone, clip);
-      results[frames].onsets.push(...onset);
-      results[frames].unheard += unheard;
-      results[frames].dropouts.push(dropouts);
-      console.log(`round ${round + 1}, ${frames} frames: key-down to sound median ${ms(percentile(onset, 50), 1)}; `
+    for (const row of rows) {
+      const { onset, unheard, dropouts, scheduling } = await measureBufferSize(row.frames, row, tone, clip);
+      Object.assign(row, { scheduling, unheard: row.unheard + unheard });
+      row.onsets.push(...onset);
+      row.dropouts.push(dropouts);
+      console.log(`round ${round + 1}, ${row.frames} frames, drawing ${row.drawing}, real-time ${row.realtime} (${scheduling}): `
+        + `key-down to sound median ${ms(percentile(onset, 50), 1)}; `
         + `${dropouts.count} discontinuities in ${dropouts.seconds.toFixed(1)} s of tone (${dropouts.loadRounds} rounds of ${loadingSlots} clip loads)`);
     }
   }
   console.log(`\nSound server threads: ${soundServerScheduling()}; busy load: one 'nice 10' loop per core (${os.cpus().length})`);
-  console.log('| buffer (frames) | key-down to sound, median | p95 | presses not heard | discontinuities (per run) |');
-  console.log('|---|---|---|---|---|');
-  for (const frames of bufferSizes) {
-    const { onsets, unheard, dropouts } = results[frames];
-    console.log(`| ${frames} | ${ms(percentile(onsets, 50), 1)} | ${ms(percentile(onsets, 95), 1)} | ${unheard} | ${dropouts.map((run) => run.count).join(', ')} |`);
+  console.log('| drawing | real-time | buffer (frames) | audio threads | key-down to sound, median | p95 | presses not heard | discontinuities (per run) |');
+  console.log('|---|---|---|---|---|---|---|---|');
+  for (const { drawing, realtime, frames, scheduling, onsets, unheard, dropouts } of rows) {
+    console.log(`| ${drawing} | ${realtime} | ${frames} | ${scheduling} | ${ms(percentile(onsets, 50), 1)} | ${ms(percentile(onsets, 95), 1)} | ${unheard} | ${dropouts.map((run) => run.count).join(', ')} |`);
   }
   console.log(`Key-down to sound: ${onsetPresses} presses a run, each after a silence; first sample above -20 dBFS in the null sink`);
   console.log('before the next press; a press not heard by then counts apart.');

@@ -1,9 +1,11 @@
 // Prints how fast the live board answers a key and what its per-frame loop costs, on a board of
-// 64 loaded slots. Not a test: figures only. Run inside a private desktop session, after a build:
+// 64 loaded slots, and the CPU share of the application's processes with one clip playing on
+// either drawing path. Not a test: figures only. Run inside a private desktop session, after a build:
 //   bash scripts/test-session.sh node tests/bench/board-bench.mjs
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startApp } from '../e2e/app-harness.js';
+import { cpuTicks } from '../support/process-tree.js';
 import { focusWindow, pressKeys } from '../e2e/desktop.js';
 import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
 import { sineWav } from '../support/wav.js';
@@ -20,6 +22,53 @@ const presses = 200;
 const pressIntervalMs = 50;
 const onsetPresses = 10;
 const frameWindowMs = 3000;
+const cpuWindowMs = 10000;
+const cpuRounds = 2;
+const clockTicksPerSecond = 100;
+
+const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+/** Percent of one core used by the host process and by its helpers over `windowMs`. */
+async function cpuShare(hostPid, windowMs) {
+  const before = cpuTicks(hostPid);
+  await pause(windowMs);
+  const after = cpuTicks(hostPid);
+  const percent = (pids) => (pids.reduce((sum, pid) => sum + after[pid] - (before[pid] ?? 0), 0) / clockTicksPerSecond / (windowMs / 1000)) * 100;
+  const helpers = Object.keys(after).filter((pid) => pid !== String(hostPid));
+  return { host: percent([String(hostPid)]), helpers: percent(helpers) };
+}
+
+/** The application's CPU share idle and with one looping clip whose card moves every frame. */
+async function measureCpuShare(drawing, clip) {
+  const app = await startApp({ args: ['--drawing', drawing], label: `bench-board-cpu-${drawing}` });
+  try {
+    await app.page.evaluate(async (clipPath) => {
+      const { slots } = await import('/engine/slots.js');
+      await slots[0].loadFile(clipPath);
+      slots[0].updateSettings({ loop: true });
+    }, clip);
+    const idle = await cpuShare(app.pid, cpuWindowMs / 2);
+    await app.page.evaluate(async () => (await import('/engine/slots.js')).slots[0].play());
+    const playing = await cpuShare(app.pid, cpuWindowMs);
+    return { idle, playing, log: app.output.split('\n').find((line) => line.startsWith('Drawing:')) };
+  } finally {
+    await app.stop();
+  }
+}
+
+async function compareDrawingPaths(clip) {
+  const percent = (value) => `${value.toFixed(0)}%`;
+  for (let round = 1; round <= cpuRounds; round++) {
+    for (const drawing of ['gpu', 'software']) {
+      const { idle, playing, log } = await measureCpuShare(drawing, clip);
+      console.log(`CPU, --drawing ${drawing}, run ${round}: one clip playing ${percent(playing.host + playing.helpers)} of one core `
+        + `(host ${percent(playing.host)}, page and helpers ${percent(playing.helpers)}); idle ${percent(idle.host + idle.helpers)}`);
+      if (round === 1) console.log(`  ${log}`);
+    }
+  }
+  console.log(`  CPU: user and system time of the host and every process below it over ${cpuWindowMs / 1000} s (idle: ${cpuWindowMs / 2000} s),`);
+  console.log('  a 1 s clip looping in slot 1, its card\'s progress moving');
+}
 
 async function measureMeterLoop(app) {
   // The last of the presses before may still be sounding.
@@ -67,6 +116,8 @@ try {
   console.log('  the earliest-arriving recording block (a block never arrives before it was mixed); the page\'s clock by the quickest');
   console.log(`  of 20 DevTools round trips (${ms(onset.clockRoundTrip, 1)}, so within half that). Key-down to sound includes the key`);
   console.log('  handler, the audio engine\'s render quantum and output buffer, and the sound server\'s mixing; not a sound card\'s own buffer.');
+  await app.stop();
+  await compareDrawingPaths(clip);
 } finally {
   await app.stop();
   removeFolder(folder);

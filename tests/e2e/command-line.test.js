@@ -30,7 +30,7 @@ describe('help, version and malformed or unknown options answer at once, without
 
 describe('the audio output buffer is the size asked for', () => {
   const cases = [
-    { args: [], frames: 512 },
+    { args: [], frames: 256 },
     { args: ['--audio-buffer-frames', '256'], frames: 256 },
     { args: ['--audio-buffer-frames=128'], frames: 128 },
   ];

@@ -111,6 +111,19 @@ private slots:
         const QString noDevice = QStringLiteral("--output-device needs the name of an output device");
         QTest::newRow("no output device") << QStringList{"ondira", "--output-device"} << noDevice;
         QTest::newRow("an empty output device") << QStringList{"ondira", "--output-device="} << noDevice;
+        QTest::newRow("a drawing path without a name") << QStringList{"ondira", "--drawing"}
+                                                       << "--drawing takes software or gpu, not nothing";
+        QTest::newRow("a drawing path misspelt") << QStringList{"ondira", "--drawing=GPU", "show.ond"}
+                                                 << "--drawing takes software or gpu, not \"GPU\"";
+    }
+
+    void theDrawingPathIsTakenOut()
+    {
+        const CommandLine separate = parseCommandLine({"ondira", "--drawing", "software", "show.ond"});
+        QCOMPARE(separate.drawing, std::optional(DrawingPath::Software));
+        QCOMPARE(separate.passedOn, (QStringList{"ondira", "show.ond"}));
+        QCOMPARE(parseCommandLine({"ondira", "--drawing=gpu"}).drawing, std::optional(DrawingPath::Gpu));
+        QCOMPARE(parseCommandLine({"ondira"}).drawing, std::nullopt);
     }
 
     void aBadOrUnknownOptionIsAnErrorThatSaysWhy()

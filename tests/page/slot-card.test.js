@@ -610,4 +610,33 @@ describe('a card on each display frame', () => {
     }
     await page.close();
   });
+
+  test("moves a long clip's thumb only by whole pixels, and a short clip's every frame", async () => {
+    const { page } = await boardOnBlankPage(new FakeHost(), 2);
+    const values = await page.evaluate(async () => {
+      const clock = { currentTime: 0 };
+      [600, 1].forEach((seconds, id) => {
+        withClip(slots[id], seconds);
+        Object.defineProperty(slots[id], 'context', { value: clock });
+        Object.assign(slots[id], { activeSource: { loop: false }, startTime: 0, startOffset: 0 });
+        Object.assign(document.getElementById(`slot-seek-${id}`), { step: '0.01', value: '0' });
+      });
+      // The sliders' widths are measured once they are laid out.
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      const seekValues = () => [0, 1].map((id) => Number(document.getElementById(`slot-seek-${id}`).value));
+      const pixels = document.getElementById('slot-seek-0').getBoundingClientRect().width * devicePixelRatio;
+      const after = (seconds) => {
+        clock.currentTime = seconds;
+        board.drawFrame();
+        return seekValues();
+      };
+      return { pixels, frames: [after(0.05), after(0.1), after(600 / pixels + 0.01)] };
+    });
+    assert.ok(values.pixels > 100, `the slider is ${values.pixels} px wide`);
+    const [first, second, pixelOn] = values.frames;
+    assert.deepEqual(first, [0, 0.05], 'a twentieth of a second moves only the short clip');
+    assert.deepEqual(second, [0, 0.1]);
+    assert.ok(Math.abs(pixelOn[0] - (600 / values.pixels + 0.01)) < 0.01, `a pixel on, the long clip's thumb follows: ${pixelOn[0]}`);
+    await page.close();
+  });
 });

@@ -7,6 +7,7 @@ import { playableLength } from '../../engine/region.js';
 import { cardElements } from './card-elements.js';
 import { acceptPageDrags } from './file-drop.js';
 import { formatDecibels, formatTime, keyBadgeText, meterPercent, volumeLabel } from './format.js';
+import { thumbWouldMove } from './thumb-pixels.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
 
@@ -85,6 +86,11 @@ export class SlotCard {
   /** @type {(() => void)[]} */
   #unsubscribes;
   #recording = false;
+  /** @type {number | undefined} the seek slider's width in device pixels, 0 while it is not on screen */
+  #seekPixels;
+  #seekResizes = new ResizeObserver(([entry]) => {
+    this.#seekPixels = entry.devicePixelContentBoxSize[0].inlineSize;
+  });
 
   /**
    * Builds the grid cell holding the card of `slot`, wired to it.
@@ -100,6 +106,7 @@ export class SlotCard {
     this.#unsubscribes = this.#listenToSlot();
     this.#wireControls(actions);
     acceptPageDrags(this.ui.card);
+    this.#seekResizes.observe(this.ui.seek);
   }
 
   #listenToSlot() {
@@ -244,14 +251,15 @@ export class SlotCard {
 
   /**
    * One frame: a playing slot's position, unless the user holds the thumb, the meter, and a
-   * long load's progress.
+   * long load's progress. The thumb is moved only by a whole pixel: on a long clip it stands
+   * still for many frames, and each write would repaint the card for nothing.
    */
   drawFrame() {
     const { slot, ui } = this;
     const progress = playbackProgress(slot, slot.context.currentTime);
     if (progress && !slot.isDraggingSeek) {
       show(ui.seek, 'max', String(progress.length));
-      show(ui.seek, 'value', String(progress.shown));
+      if (thumbWouldMove(Number(ui.seek.value), progress.shown, progress.length, this.#seekPixels)) ui.seek.value = String(progress.shown);
       show(ui.elapsed, 'textContent', formatTime(progress.shown));
     }
     const reduction = slot.getReduction();
@@ -262,6 +270,7 @@ export class SlotCard {
 
   /** Stops listening to the slot and takes the card off the board. */
   dispose() {
+    this.#seekResizes.disconnect();
     for (const unsubscribe of this.#unsubscribes) unsubscribe();
     this.cell.remove();
   }
