@@ -1,6 +1,7 @@
 // The board as the user sees it, read from the page through the DevTools protocol: each card's
 // texts and states, and whether a slot's clip is ready to play.
 import assert from 'node:assert/strict';
+import { noticesShown } from '../support/notices-shown.js';
 
 const waitTimeoutMs = 10000;
 const pollMs = 50;
@@ -83,16 +84,5 @@ export async function waitForClip(page, id, timeoutMs = waitTimeoutMs) {
  */
 export async function waitForNotices(page, count) {
   await page.waitForFunction((wanted) => document.querySelectorAll('#notice-area .notice').length >= wanted, { timeout: waitTimeoutMs, polling: pollMs }, count);
-  return page.evaluate(() => [...document.querySelectorAll('#notice-area .notice')].map((notice) => {
-    const text = (parent, selector) => parent.querySelector(selector)?.textContent ?? null;
-    return {
-      kind: notice.classList.contains('notice-error') ? 'error' : 'info',
-      text: text(notice, '.notice-text'),
-      detail: text(notice, '.notice-detail'),
-      groups: [...notice.querySelectorAll('.notice-group')].map((group) => ({
-        text: text(group, '.notice-reason'),
-        items: [...group.querySelectorAll('.notice-item')].map((item) => item.textContent),
-      })),
-    };
-  }));
+  return (await page.evaluate(noticesShown)).notices;
 }

@@ -89,7 +89,7 @@ test('a clip that fails through the Load button is told in a notice while the lo
   await click(app, '#slot-empty-controls-3 .btn-load');
   await answerFileDialog(app, damaged);
   const [notice] = await waitForNotices(app.page, 1);
-  assert.match(notice.text, /^Error loading file: EncodingError/);
+  assert.match(notice.text, /^Error loading file: "c30\.wav" is (not in an audio format the decoder knows|damaged: .+)$/);
   assert.deepEqual([notice.kind, notice.detail], ['error', 'Slot 4 · c30.wav']);
   await assertNoOtherWindow(app);
   await screenshot(await app.mainWindow(), 'notice-failed-load');

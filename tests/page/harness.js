@@ -6,6 +6,7 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { noticesShown } from '../support/notices-shown.js';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const pageRoot = process.env.ONDIRA_PAGE_DIR || path.join(repoRoot, 'build/page');
@@ -232,21 +233,7 @@ export async function openPage(browser, { host = new FakeHost(), pagePath = '/in
  * @param {import('puppeteer-core').Page} page
  */
 export function shownNotices(page) {
-  return page.evaluate(() => {
-    const area = document.getElementById('notice-area');
-    const text = (parent, selector) => parent.querySelector(selector)?.textContent ?? null;
-    const notices = [...area.querySelectorAll('.notice')].map((notice) => ({
-      kind: notice.classList.contains('notice-error') ? 'error' : 'info',
-      text: text(notice, '.notice-text'),
-      detail: text(notice, '.notice-detail'),
-      groups: [...notice.querySelectorAll('.notice-group')].map((group) => ({
-        text: text(group, '.notice-reason'),
-        items: [...group.querySelectorAll('.notice-item')].map((item) => item.textContent),
-      })),
-    }));
-    const dismissAll = area.querySelector('.notice-dismiss-all');
-    return { notices, dismissAll: !area.hidden && !dismissAll.hidden };
-  });
+  return page.evaluate(noticesShown);
 }
 
 /**

@@ -102,13 +102,13 @@ const clips = { '/show/ok.wav': 1 };
 // The host finds these, but they hold no audio.
 const undecodable = ['/show/<i>d1.wav', '/show/notes.txt'];
 const missing = `Error loading file: ${missingFile}`;
-const undecodableReason = /^Error loading file: ".*" is not in an audio format the decoder knows$/;
+const undecodableReason = 'Error loading file: the data is in no audio format the decoder knows';
 
 function hostForShow() {
   const host = hostWithClips(clips);
   const decode = host.handlers.decode_audio_file;
   host.handlers.decode_audio_file = (args) => {
-    if (undecodable.includes(args.path)) throw `"${args.path.slice(args.path.lastIndexOf('/') + 1)}" is not in an audio format the decoder knows`;
+    if (undecodable.includes(args.path)) throw 'the data is in no audio format the decoder knows';
     return decode(args);
   };
   return host;
