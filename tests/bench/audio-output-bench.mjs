@@ -83,10 +83,8 @@ function loadEveryCore() {
   return () => workers.forEach((worker) => worker.kill('SIGKILL'));
 }
 
-/** The sound server of this desktop session: the session script started it next to this bench. */
-const soundServerPid = () => readdirSync('/proc').find((pid) => /^\d+$/.test(pid)
-  && readFileSync(`/proc/${pid}/comm`, 'utf8').trim() === 'pulseaudio'
-  && readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[1] === String(process.ppid));
+/** The sound server of this desktop session, which the session names in a file of its own. */
+const soundServerPid = () => readFileSync(`${process.env.ONDIRA_TEST_SESSION}/pulseaudio.pid`, 'utf8').trim();
 
 /** The scheduling policy of the sound server's threads, as /proc tells it. */
 function soundServerScheduling() {
