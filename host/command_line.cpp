@@ -66,6 +66,33 @@ void readDrawing(CommandLine &commandLine, const std::optional<QString> &value)
                                 .arg(drawingOption, value ? QStringLiteral("\"%1\"").arg(*value) : QStringLiteral("nothing"));
 }
 
+using ValueReader = void (*)(CommandLine &, const std::optional<QString> &);
+
+// Our options that take a value, given as the next argument or joined with "=".
+const std::pair<const QString &, ValueReader> valueOptions[] = {
+    {bufferOption, readBufferFrames},
+    {deviceOption, readOutputDevice},
+    {drawingOption, readDrawing},
+};
+
+// Reads `arguments[i]` when it is one of our options with a value, moving `i` past a value given
+// as the next argument; false when it is none of them.
+bool readValueOption(CommandLine &commandLine, const QStringList &arguments, qsizetype &i)
+{
+    const QString &argument = arguments[i];
+    for (const auto &[name, read] : valueOptions) {
+        if (argument == name) {
+            read(commandLine, i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt);
+            return true;
+        }
+        if (argument.startsWith(name + u'=')) {
+            read(commandLine, argument.mid(name.size() + 1));
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // An option that is neither ours nor the toolkit's stops the start: taken for a project or
@@ -82,20 +109,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
             commandLine.showHelp = true;
         } else if (argument == QLatin1String("--version")) {
             commandLine.showVersion = true;
-        } else if (argument == bufferOption) {
-            readBufferFrames(commandLine, i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt);
-        } else if (argument.startsWith(bufferOption + u'=')) {
-            readBufferFrames(commandLine, argument.mid(bufferOption.size() + 1));
-        } else if (argument == deviceOption) {
-            readOutputDevice(commandLine, i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt);
-        } else if (argument.startsWith(deviceOption + u'=')) {
-            readOutputDevice(commandLine, argument.mid(deviceOption.size() + 1));
+        } else if (readValueOption(commandLine, arguments, i)) {
+            // taken with its value
         } else if (argument == QLatin1String("--list-output-devices")) {
             commandLine.listOutputDevices = true;
-        } else if (argument == drawingOption) {
-            readDrawing(commandLine, i + 1 < arguments.size() ? std::optional(arguments[++i]) : std::nullopt);
-        } else if (argument.startsWith(drawingOption + u'=')) {
-            readDrawing(commandLine, argument.mid(drawingOption.size() + 1));
         } else if (argument == webEngineArguments) {
             commandLine.passedOn.append(arguments.mid(i));
             break;
