@@ -46,6 +46,17 @@ describe('the emitter', () => {
     assert.deepEqual(heard, [['later', 'region', 'first'], ['added', 'region', 'second']]);
   });
 
+  test('a listener leaves when its signal aborts, and is never added with an aborted one', () => {
+    const { emitter, heard, listener } = emitterWithLog();
+    const lifetime = new AbortController();
+    emitter.on('key', listener('living', 'key'), { signal: lifetime.signal });
+    emitter.emit('key', 1);
+    lifetime.abort();
+    emitter.on('key', listener('late', 'key'), { signal: lifetime.signal });
+    emitter.emit('key', 2);
+    assert.deepEqual([heard, emitter.listenerCount()], [[['living', 'key', 1]], 0]);
+  });
+
   test('clear drops every listener', () => {
     const { emitter, heard, listener } = emitterWithLog();
     emitter.on('a', listener('a', 'a'));

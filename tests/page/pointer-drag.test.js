@@ -20,11 +20,13 @@ async function dragPage() {
     document.body.append(target);
     window.heard = [];
     const log = (name) => (at) => window.heard.push([name, at.x, at.y]);
+    const lifetime = new AbortController();
     window.stopDrags = followDrags(target, {
       start: (at) => { log('start')(at); return at.x >= 20; },
       move: log('move'),
       end: log('end'),
-    });
+    }, { signal: lifetime.signal });
+    window.abortDrags = () => lifetime.abort();
   });
   return page;
 }
@@ -43,7 +45,7 @@ describe('following a drag', () => {
     await page.close();
   });
 
-  test('a declined press, another button, or a removed follower start nothing', async () => {
+  test('a declined press, another button, or a follower removed or aborted start nothing', async () => {
     const page = await dragPage();
     await page.mouse.move(60, 60);
     await page.mouse.down();
@@ -61,5 +63,15 @@ describe('following a drag', () => {
     await page.mouse.down();
     assert.deepEqual(await heard(page), [['start', 60, 20]]);
     await page.close();
+
+    const aborted = await dragPage();
+    await aborted.mouse.move(80, 60);
+    await aborted.mouse.down();
+    await aborted.evaluate(() => window.abortDrags());
+    await aborted.mouse.move(120, 60);
+    await aborted.mouse.up();
+    await aborted.mouse.down();
+    assert.deepEqual(await heard(aborted), [['start', 30, 20]]);
+    await aborted.close();
   });
 });

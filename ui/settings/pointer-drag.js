@@ -12,13 +12,14 @@
  */
 
 /**
- * Follows drags that start on `element`. Positions may lie outside the element once the pointer
- * leaves it. The window is listened to only while a drag lasts.
+ * Follows drags that start on `element` until `signal` aborts. Positions may lie outside the
+ * element once the pointer leaves it. The window is listened to only while a drag lasts.
  * @param {HTMLElement} element
  * @param {DragHandlers} handlers
+ * @param {{signal?: AbortSignal}} [options]
  * @returns {() => void} Removes every listener added, ending a drag under way without calling `end`.
  */
-export function followDrags(element, handlers) {
+export function followDrags(element, handlers, { signal } = {}) {
   let stopFollowing = () => {};
 
   /** @param {PointerEvent} event */
@@ -49,9 +50,13 @@ export function followDrags(element, handlers) {
     };
   }
 
-  element.addEventListener('pointerdown', onPress);
-  return () => {
+  const stop = () => {
     stopFollowing();
     element.removeEventListener('pointerdown', onPress);
+    signal?.removeEventListener('abort', stop);
   };
+  if (signal?.aborted) return stop;
+  element.addEventListener('pointerdown', onPress);
+  signal?.addEventListener('abort', stop);
+  return stop;
 }
