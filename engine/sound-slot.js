@@ -25,6 +25,24 @@ import { play, seek, stop } from './transport.js';
  * }} SlotEvents
  */
 
+/** @param {BaseAudioContext} context */
+function chainNodesIn(context) {
+  const analyser = context.createAnalyser();
+  analyser.fftSize = 2048;
+  const eqNodes = {
+    hp: context.createBiquadFilter(),
+    lp: context.createBiquadFilter(),
+    bands: [context.createBiquadFilter(), context.createBiquadFilter(), context.createBiquadFilter(), context.createBiquadFilter()],
+  };
+  eqNodes.hp.type = 'highpass';
+  eqNodes.lp.type = 'lowpass';
+  for (const band of eqNodes.bands) band.type = 'peaking';
+  return {
+    inputNode: context.createGain(), volumeNode: context.createGain(), outGainNode: context.createGain(),
+    compressorNode: context.createDynamicsCompressor(), analyser, eqNodes,
+  };
+}
+
 export class SoundSlot {
   /**
    * @param {number} id
@@ -52,25 +70,31 @@ export class SoundSlot {
     /** @type {Emitter<SlotEvents>} */
     this.events = new Emitter();
 
-    this.inputNode = context.createGain();
-    this.volumeNode = context.createGain();
-    this.outGainNode = context.createGain();
-    this.compressorNode = context.createDynamicsCompressor();
-    this.analyser = context.createAnalyser();
-    this.analyser.fftSize = 2048;
-    this.eqNodes = {
-      hp: context.createBiquadFilter(),
-      lp: context.createBiquadFilter(),
-      bands: [context.createBiquadFilter(), context.createBiquadFilter(), context.createBiquadFilter(), context.createBiquadFilter()],
-    };
-    this.eqNodes.hp.type = 'highpass';
-    this.eqNodes.lp.type = 'lowpass';
-    for (const band of this.eqNodes.bands) band.type = 'peaking';
-
-    this.updateConnections();
-    this.applySettings();
     /** @type {AudioBufferSourceNode | null} */
     this.activeSource = null;
+    // The chain's nodes; made anew when the slot moves to another context.
+    const nodes = chainNodesIn(context);
+    this.inputNode = nodes.inputNode;
+    this.volumeNode = nodes.volumeNode;
+    this.outGainNode = nodes.outGainNode;
+    this.compressorNode = nodes.compressorNode;
+    this.analyser = nodes.analyser;
+    this.eqNodes = nodes.eqNodes;
+    this.updateConnections();
+    this.applySettings();
+  }
+
+  /**
+   * Moves the slot into another context, as a new output brings one: what played stops, and the
+   * chain is built anew there with the same settings, clip, key and region.
+   * @param {BaseAudioContext} context
+   */
+  moveTo(context) {
+    this.stop();
+    disconnectChain(this);
+    Object.assign(this, chainNodesIn(context));
+    this.updateConnections();
+    this.applySettings();
   }
 
   /** The context the slot's nodes belong to; its clock times the slot's starts and fades. */

@@ -11,6 +11,7 @@
 #include "output_device_chooser.h"
 #include "output_device_listing.h"
 #include "output_device_menu.h"
+#include "own_processes.h"
 #include "page_files.h"
 #include "qt_file_dialogs.h"
 #include "realtime_audio.h"
@@ -48,12 +49,15 @@ void disableSandboxWhenRoot()
 
 // Chromium reads its switches from this variable when the web engine starts. Ours go first: where
 // a user's own name the same switch, the later one, the user's, wins.
-void setChromiumSwitches(int audioBufferFrames)
+void setChromiumSwitches(int audioBufferFrames, bool soundServerAtStart)
 {
-    const QByteArray ours = "--audio-buffer-size=" + QByteArray::number(audioBufferFrames)
-        // The audio service in its own process is started only when the page makes its audio
-        // context, which then waits for it: most of the page's start-up time.
-        + " --disable-features=AudioServiceOutOfProcess";
+    QByteArray ours = "--audio-buffer-size=" + QByteArray::number(audioBufferFrames);
+    // The audio service in its own process is started only when the page makes its audio
+    // context, which then waits for it: most of the page's start-up time. Without a sound server
+    // at start, though, the service settles for a silent output for good; only in a process of its
+    // own can it be ended and started anew once a server answers.
+    if (soundServerAtStart)
+        ours += " --disable-features=AudioServiceOutOfProcess";
     const QByteArray users = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", users.isEmpty() ? ours : ours + ' ' + users);
 }
@@ -96,6 +100,10 @@ void connectOutputDeviceChoice(OutputDeviceChooser &chooser, OutputDeviceMenu &m
     QObject::connect(&menu, &OutputDeviceMenu::deviceChosen, &chooser, &OutputDeviceChooser::choose);
     QObject::connect(&chooser, &OutputDeviceChooser::soundLost, &bridge, [&bridge] { bridge.sendEvent("sound-server-lost"); });
     QObject::connect(&chooser, &OutputDeviceChooser::soundBack, &bridge, [&bridge] { bridge.sendEvent("sound-server-back"); });
+    QObject::connect(&chooser, &OutputDeviceChooser::soundFound, &bridge, [&bridge] {
+        endAudioServiceProcess();
+        bridge.sendEvent("sound-server-found");
+    });
 }
 
 }  // namespace
@@ -128,8 +136,12 @@ int main(int argc, char *argv[])
     app.setWindowIcon(QIcon(QStringLiteral(":/host/app-icon.png")));
     takeDrawingPath(commandLine.drawing);
     RealtimeAudio realtimeAudio(realtimePriorityLimit);
+    const bool soundServerAtStart = SoundServerClient::answersNow();
+    if (!soundServerAtStart)
+        std::fputs("Sound: no sound server answers; the sound starts when one does\n", stderr);
     setChromiumSwitches(commandLine.audioBufferFrames.value_or(
-        realtimeAudio.granted() ? defaultBufferFramesWithRealtime : defaultBufferFramesWithoutRealtime));
+        realtimeAudio.granted() ? defaultBufferFramesWithRealtime : defaultBufferFramesWithoutRealtime),
+        soundServerAtStart);
     if (!findPageFile(QStringLiteral("/index.html")))
         failStartup(QStringLiteral("the embedded page index.html is missing"));
 

@@ -22,8 +22,12 @@ OutputDeviceChooser::OutputDeviceChooser(SoundServerClient &client, std::optiona
 {
     connect(&client, &SoundServerClient::devicesChanged, this, &OutputDeviceChooser::updateDevices);
     connect(&client, &SoundServerClient::connected, this, [this] {
-        if (std::exchange(m_lost, false))
-            emit soundBack();
+        if (std::exchange(m_lost, false)) {
+            if (m_hadServer)
+                emit soundBack();
+            else
+                emit soundFound();
+        }
         m_hadServer = true;
     });
     connect(&client, &SoundServerClient::unavailable, this, [this] {

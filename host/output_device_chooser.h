@@ -24,10 +24,11 @@ signals:
     void menuChanged(const QList<OutputMenuItem> &items);
     // The menu has nothing to offer: no sound server answers.
     void serverMissing();
-    // A server that was answering has gone away; one has come (back) after that or after a start
-    // without one.
+    // A server that was answering has gone away, and one has come back after that.
     void soundLost();
     void soundBack();
+    // A server answers for the first time after a start without one.
+    void soundFound();
 
 private:
     void updateDevices(const OutputDevices &devices, const QString &defaultDevice);

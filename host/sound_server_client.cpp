@@ -1,11 +1,14 @@
 #include "sound_server_client.h"
 
+#include "own_processes.h"
+
+#include <QDeadlineTimer>
+
 #include <pulse/context.h>
 #include <pulse/introspect.h>
+#include <pulse/mainloop.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -13,7 +16,8 @@ namespace {
 // that a missing server costs nothing.
 constexpr int retryIntervalMs = 250;
 
-const QByteArray ourProcessId = QByteArray::number(::getpid());
+// A server on this machine answers at once, and a missing one is refused at once.
+constexpr int answerTimeoutMs = 500;
 
 // Holds the sound server client thread's lock for one scope on the toolkit's thread.
 class LoopLock
@@ -36,6 +40,29 @@ void release(pa_operation *operation)
 }
 
 }  // namespace
+
+bool SoundServerClient::answersNow()
+{
+    pa_mainloop *loop = pa_mainloop_new();
+    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), "Ondira");
+    bool answers = false;
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        const QDeadlineTimer deadline(answerTimeoutMs);
+        pa_context_state_t state = pa_context_get_state(context);
+        while (PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY && !deadline.hasExpired()) {
+            // Waits for the server's next message, but never past the deadline.
+            pa_mainloop_prepare(loop, int(deadline.remainingTime() * 1000));
+            pa_mainloop_poll(loop);
+            pa_mainloop_dispatch(loop);
+            state = pa_context_get_state(context);
+        }
+        answers = state == PA_CONTEXT_READY;
+        pa_context_disconnect(context);
+    }
+    pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return answers;
+}
 
 SoundServerClient::SoundServerClient(QObject *parent) : QObject(parent), m_loop(pa_threaded_mainloop_new())
 {
@@ -200,7 +227,7 @@ void SoundServerClient::requestStream(uint32_t index)
 
 void SoundServerClient::moveIfOurs(uint32_t streamIndex, uint32_t deviceIndex, const char *processId)
 {
-    if (!processId || ourProcessId != processId)
+    if (!processId || !isOwnProcess(QByteArray(processId).toLongLong()))
         return;
     const QString target = m_playbackDevice.isEmpty() ? m_defaultDevice : m_playbackDevice;
     if (target.isEmpty() || m_deviceNames.value(deviceIndex) == target)

@@ -12,15 +12,19 @@ struct pa_context;
 struct pa_threaded_mainloop;
 
 // The host's own client of the sound server (PulseAudio, or PipeWire through its PulseAudio
-// server). It lists the output devices as they come and go, moves every playback stream of this
-// process (the web engine's audio output plays from it) to the device it is given, and keeps
-// connecting again while no server answers. Signals arrive on the thread that made the client.
+// server). It lists the output devices as they come and go, moves every playback stream of the
+// application's own processes (the web engine's audio output plays from one of them) to the
+// device it is given, and keeps connecting again while no server answers. Signals arrive on the
+// thread that made the client.
 class SoundServerClient : public QObject
 {
     Q_OBJECT
 public:
     explicit SoundServerClient(QObject *parent = nullptr);
     ~SoundServerClient() override;
+
+    // Whether a sound server answers now; waits for its answer, briefly.
+    static bool answersNow();
 
     // Connects now, and again whenever the server goes away.
     void start();

@@ -1,7 +1,7 @@
 // @ts-check
 // The main page's composition root: builds the board, the keyboard and the frame loop, wires the
 // host's events and hands each part the actions it needs.
-import { reopenOutput } from '../engine/audio-context.js';
+import { openNewOutput, reopenOutput } from '../engine/audio-context.js';
 import { slots } from '../engine/slots.js';
 import { loadFailureText } from '../project/error-text.js';
 import { ProjectFiles } from '../project/project-files.js';
@@ -46,31 +46,49 @@ function listenToMenu(projects) {
 
 /**
  * The sound server went away, or came (back): the board stays playable all along, a notice tells
- * what happened, and the engine's output is opened again on the server that answers now.
+ * what happened, and the engine's output is opened again on the server that answers now. A
+ * server that answers for the first time after a start without one gets a new output, and every
+ * slot moves to it.
  * @param {NoticeArea} notices
  */
 function listenToSoundServer(notices) {
   /** @type {import('./notice-area.js').Notice | null} */
   let lost = null;
+  /**
+   * @param {() => Promise<void>} reopen
+   * @param {string} logLine
+   * @param {string} text
+   * @param {string} detail
+   */
+  const soundReturns = (reopen, logLine, text, detail) => async () => {
+    try {
+      await reopen();
+    } catch (error) {
+      console.error('Reopening the sound output failed:', error);
+      notices.error('The sound server is back, but the sound could not be reopened.', String(error));
+      return;
+    }
+    console.info(logLine);
+    lost?.dismiss();
+    lost = null;
+    notices.info(text, detail);
+  };
   return Promise.all([
     host.listen('sound-server-lost', () => {
       console.warn('Sound lost: the sound server stopped');
       lost = notices.error('The sound was lost: the sound server stopped.', 'It plays again as soon as the server is back.');
     }),
-    host.listen('sound-server-back', async () => {
-      try {
-        await reopenOutput();
-      } catch (error) {
-        console.error('Reopening the sound output failed:', error);
-        notices.error('The sound server is back, but the sound could not be reopened.', String(error));
-        return;
-      }
-      console.info('Sound back: the sound server answers again');
-      lost?.dismiss();
-      lost = null;
-      notices.info('The sound is back.', 'The sound server answers again.');
-    }),
+    host.listen('sound-server-back', soundReturns(
+      reopenOutput, 'Sound back: the sound server answers again', 'The sound is back.', 'The sound server answers again.')),
+    host.listen('sound-server-found', soundReturns(
+      async () => moveSlotsTo(await openNewOutput()), 'Sound on: a sound server answers',
+      'The sound is on.', 'A sound server answers now.')),
   ]);
+}
+
+/** @param {AudioContext} context */
+function moveSlotsTo(context) {
+  for (const slot of slots) slot.moveTo(context);
 }
 
 /**

@@ -60,11 +60,17 @@ function makeShow(t, { loop = false } = {}) {
   return { show, config: tempFolder(t) };
 }
 
-/** Starts Ondira on the show and waits until its clip is ready and its output plays on `device`. */
-async function startShow(t, { show, config }, device, args = []) {
+/** Starts Ondira on the show and waits until its clip is ready. */
+async function startShowSilent(t, { show, config }, args = []) {
   const app = await startApp({ t, args: [...args, show], env: { XDG_CONFIG_HOME: config } });
   await waitForCard(app.page, 0, { key: 'Q' });
   await waitForClip(app.page, 0);
+  return app;
+}
+
+/** Starts Ondira on the show and waits until its clip is ready and its output plays on `device`. */
+async function startShow(t, show, device, args = []) {
+  const app = await startShowSilent(t, show, args);
   await eventually(`the output on ${device}`, () => devicesPlayingFrom(app.pid).join() === device);
   return app;
 }
@@ -153,3 +159,23 @@ for (const signal of ['SIGTERM', 'SIGKILL']) {
     await screenshot(await app.mainWindow(), `sound-back-after-${signal}`);
   });
 }
+
+test('started before any sound server: the sound starts when one answers, with a notice, and a device can be chosen', async (t) => {
+  t.after(keepSoundServerRunning);
+  await endSoundServer('SIGTERM');
+  const app = await startShowSilent(t, makeShow(t, { loop: true }));
+  assert.ok(app.output.includes('Sound: no sound server answers; the sound starts when one does'), app.output);
+
+  startSoundServer();
+  addStageAndBooth(t);
+  await app.page.waitForFunction(() => document.querySelector('#notice-area .notice-info') !== null, { timeout: 15000 });
+  await pressOnBoard(app, 'q');
+  const [level] = await hear(fallback);
+  assert.ok(heard(level), `${level} dB`);
+  await chooseOutputDevice(app, deviceItems, 'Booth');
+  await eventually('the output moved to booth', () => devicesPlayingFrom(app.pid).join() === 'booth');
+  const [booth, fallbackLevel] = await hear('booth', fallback);
+  assert.ok(heard(booth) && silent(fallbackLevel), `booth ${booth} dB, fallback ${fallbackLevel} dB`);
+  const notices = await app.page.$$eval('#notice-area .notice-text', (texts) => texts.map((text) => text.textContent));
+  assert.deepEqual(notices, ['The sound is on.']);
+});

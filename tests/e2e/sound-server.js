@@ -26,12 +26,26 @@ export function removeOutputDevice(moduleIndex) {
   pactl('unload-module', moduleIndex);
 }
 
-/** The name of the device each playback stream of the process `pid` plays on. */
+/** The parent of process `pid`, from the field after its name in /proc/PID/stat; 0 once it is gone. */
+function parentOf(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+  } catch {
+    return 0;
+  }
+}
+
+/**
+ * The name of the device each playback stream of the process `pid` plays on, also of a process
+ * it started (the web engine's audio service, where it runs apart).
+ */
 export function devicesPlayingFrom(pid) {
   const sinks = new Map(pactl('list', 'short', 'sinks').split('\n').map((line) => line.split('\t')).map(([index, name]) => [index, name]));
   const streams = pactl('list', 'sink-inputs').split(/\n(?=Sink Input #)/);
+  const streamPid = (stream) => Number(/application\.process\.id = "(\d+)"/.exec(stream)?.[1] ?? 0);
   return streams
-    .filter((stream) => stream.includes(`application.process.id = "${pid}"`))
+    .filter((stream) => [streamPid(stream), parentOf(streamPid(stream))].includes(pid))
     .map((stream) => sinks.get(/^\s*Sink: (\d+)$/m.exec(stream)?.[1] ?? ''));
 }
 

@@ -340,3 +340,26 @@ describe('a slot taken down', () => {
     assert.deepEqual(seen, { peak: 0, activeSource: null, listeners: 0 });
   });
 });
+
+describe('a slot moved to another context', () => {
+  test('stops, leaves the old context silent, and plays in the new one through its own settings', async () => {
+    const seen = await page.evaluate(async () => {
+      const sampleRate = 8000;
+      const old = new OfflineAudioContext(1, sampleRate / 4, sampleRate);
+      const slot = await signal.slotWithClip(0, old, 1);
+      slot.updateSettings({ volume: 0.5 });
+      slot.play(0, false);
+      const stopped = [];
+      slot.events.on('stopped', () => stopped.push(true));
+      const moved = new OfflineAudioContext(1, sampleRate / 4, sampleRate);
+      slot.moveTo(moved);
+      slot.play(0, false);
+      const [before, after] = await Promise.all([old.startRendering(), moved.startRendering()]);
+      const peak = (rendered) => Math.max(...rendered.getChannelData(0).map(Math.abs));
+      return { stopped: stopped.length, old: peak(before), moved: signal.rms(after.getChannelData(0), sampleRate, 0.1, 0.2) };
+    });
+    assert.equal(seen.stopped, 1);
+    assert.equal(seen.old, 0);
+    assert.ok(Math.abs(seen.moved - 0.5) < 0.01, `${seen.moved}`);
+  });
+});

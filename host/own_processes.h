@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QList>
+
+// The application's own processes: this one and those the web engine starts from it.
+
+// Whether `pid` is this process or one it started itself (the web engine's helper processes).
+bool isOwnProcess(qint64 pid);
+
+// Ends the web engine's audio service where it runs in a process of its own. The engine starts
+// a new one for the next output it opens, which then finds the sound server that answers now.
+void endAudioServiceProcess();
