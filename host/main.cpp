@@ -101,8 +101,7 @@ void connectOutputDeviceChoice(OutputDeviceChooser &chooser, OutputDeviceMenu &m
     QObject::connect(&chooser, &OutputDeviceChooser::soundLost, &bridge, [&bridge] { bridge.sendEvent("sound-server-lost"); });
     QObject::connect(&chooser, &OutputDeviceChooser::soundBack, &bridge, [&bridge] { bridge.sendEvent("sound-server-back"); });
     QObject::connect(&chooser, &OutputDeviceChooser::soundFound, &bridge, [&bridge] {
-        endAudioServiceProcess();
-        bridge.sendEvent("sound-server-found");
+        endAudioServiceProcess(&bridge, [&bridge] { bridge.sendEvent("sound-server-found"); });
     });
 }
 

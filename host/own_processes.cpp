@@ -2,13 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
 namespace {
 
 const QByteArray audioServiceSwitch = "--utility-sub-type=audio.mojom.AudioService";
+constexpr int pollIntervalMs = 20;
 
 // The parent's process id is the fourth field of /proc/PID/stat, after the command's name in
 // parentheses, which may itself hold spaces and parentheses.
@@ -50,10 +53,21 @@ bool isOwnProcess(qint64 pid)
     return pid == ::getpid() || parentOf(pid) == ::getpid();
 }
 
-void endAudioServiceProcess()
+void endAudioServiceProcess(QObject *owner, std::function<void()> whenGone)
 {
+    QList<qint64> ended;
     for (const qint64 pid : childProcesses()) {
-        if (commandLineOf(pid).contains(audioServiceSwitch))
-            ::kill(pid_t(pid), SIGKILL);
+        if (commandLineOf(pid).contains(audioServiceSwitch) && ::kill(pid_t(pid), SIGKILL) == 0)
+            ended.append(pid);
     }
+    // The engine reaps its helper once it has noticed the end; an output opened before that
+    // would be sent to the ended one.
+    auto *poll = new QTimer(owner);
+    QObject::connect(poll, &QTimer::timeout, owner, [poll, ended, whenGone = std::move(whenGone)] {
+        if (std::any_of(ended.begin(), ended.end(), [](qint64 pid) { return QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }))
+            return;
+        poll->deleteLater();
+        whenGone();
+    });
+    poll->start(pollIntervalMs);
 }

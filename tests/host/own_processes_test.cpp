@@ -38,9 +38,12 @@ private slots:
     {
         const auto audioService = startWaitingChild(QStringLiteral("--utility-sub-type=audio.mojom.AudioService"));
         const auto renderer = startWaitingChild(QStringLiteral("--type=renderer"));
-        endAudioServiceProcess();
+        bool told = false;
+        endAudioServiceProcess(this, [&told] { told = true; });
+        QVERIFY(!told);
         QVERIFY(audioService->waitForFinished(5000));
         QCOMPARE(audioService->exitStatus(), QProcess::CrashExit);
+        QTRY_VERIFY(told);
         QVERIFY(!renderer->waitForFinished(200));
         renderer->kill();
         renderer->waitForFinished();
