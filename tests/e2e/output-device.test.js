@@ -181,4 +181,5 @@ test('started before any sound server: a key pressed 2 s after one starts is hea
   assert.ok(heard(booth) && silent(fallbackLevel), `booth ${booth} dB, fallback ${fallbackLevel} dB`);
   const notices = await app.page.$$eval('#notice-area .notice-text', (texts) => texts.map((text) => text.textContent));
   assert.deepEqual(notices, ['The sound is on.']);
+  await screenshot(await app.mainWindow(), 'sound-on-after-a-start-without-server');
 });
