@@ -27,8 +27,10 @@
   }
 
   // Bytes per request for an answer waiting at the host: each arrives and is copied in a few
-  // milliseconds.
-  const answerPieceBytes = 4 * 1024 * 1024;
+  // milliseconds. A few requests are under way at once, so the host prepares the next ranges
+  // while the page copies one.
+  const answerPieceBytes = 256 * 1024;
+  const requestsUnderWay = 4;
 
   function fetchRange(url, start, end) {
     return new Promise((resolve, reject) => {
@@ -44,16 +46,30 @@
   }
 
   // An answer of `size` bytes waits at an address of the application's scheme; it is fetched
-  // range by range, each range handed to `takeRange` as it arrives, until its end.
+  // range by range, each range handed to `takeRange` in order as it arrives, until its end.
   async function fetchInRanges(url, size, takeRange) {
-    let start = 0;
-    do {
+    const starts = [];
+    for (let start = 0; start < size || starts.length === 0; start += answerPieceBytes) starts.push(start);
+    const rangeAt = (index) => {
+      const start = starts[index];
       const end = Math.min(size, start + answerPieceBytes);
-      const range = await fetchRange(url, start, end);
-      if (range.length !== end - start) throw `the host's answer arrived incomplete: ${start + range.length} of ${size} bytes`;
-      takeRange(range, start);
-      start = end;
-    } while (start < size);
+      return fetchRange(url, start, end).then((range) => {
+        if (range.length !== end - start) throw `the host's answer arrived incomplete: ${start + range.length} of ${size} bytes`;
+        return range;
+      });
+    };
+    const underWay = starts.slice(0, requestsUnderWay).map((_, index) => rangeAt(index));
+    // A failed range ends the answer; the ranges still under way are not waited for.
+    underWay.forEach((request) => request.catch(() => {}));
+    for (let index = 0; index < starts.length; index++) {
+      const range = await underWay[index];
+      if (index + requestsUnderWay < starts.length) {
+        const next = rangeAt(index + requestsUnderWay);
+        next.catch(() => {});
+        underWay.push(next);
+      }
+      takeRange(range, starts[index]);
+    }
   }
 
   async function fetchBytes(url, size) {
