@@ -43,12 +43,12 @@ async function measureCpuShare(drawing, clip) {
   const app = await startApp({ args: ['--drawing', drawing], label: `bench-board-cpu-${drawing}` });
   try {
     await app.page.evaluate(async (clipPath) => {
-      const { slots } = await import('/engine/slots.js');
+      const { slots } = (await import('/main.js')).mainPage.soundboard;
       await slots[0].loadFile(clipPath);
       slots[0].updateSettings({ loop: true });
     }, clip);
     const idle = await cpuShare(app.pid, cpuWindowMs / 2);
-    await app.page.evaluate(async () => (await import('/engine/slots.js')).slots[0].play());
+    await app.page.evaluate(async () => (await import('/main.js')).mainPage.soundboard.slots[0].play());
     const playing = await cpuShare(app.pid, cpuWindowMs);
     return { idle, playing, log: app.output.split('\n').find((line) => line.startsWith('Drawing:')) };
   } finally {
@@ -76,7 +76,7 @@ async function measureMeterLoop(app) {
   await watchFrames(app.page);
   const idle = await measureFrames(app.page, frameWindowMs);
   await app.page.evaluate(async (id) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     slots[id].updateSettings({ loop: true });
   }, boundSlotId);
   await pressKeys(boundKey);

@@ -6,7 +6,7 @@ import { playbackProgress } from '../../engine/progress.js';
 import { playableLength } from '../../engine/region.js';
 import { cardElements } from './card-elements.js';
 import { acceptPageDrags } from './file-drop.js';
-import { formatDecibels, formatTime, keyBadgeText, meterPercent, volumeLabel } from './format.js';
+import { formatDecibels, formatTime, keyBadgeText, meterPercent, volumeLabel } from '../format.js';
 import { thumbWouldMove } from './thumb-pixels.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
@@ -83,9 +83,11 @@ function cardMarkup(id) {
 }
 
 export class SlotCard {
-  /** @type {(() => void)[]} */
-  #unsubscribes;
+  /** Ends every subscription of the card when it is disposed. */
+  #lifetime = new AbortController();
   #recording = false;
+  /** While the user holds the seek thumb, the frames keep off the slider. */
+  isDraggingSeek = false;
   /** @type {number | undefined} the seek slider's width in device pixels, 0 while it is not on screen */
   #seekPixels;
   #seekResizes = new ResizeObserver(([entry]) => {
@@ -103,7 +105,7 @@ export class SlotCard {
     this.cell.className = 'col';
     this.cell.innerHTML = cardMarkup(slot.id);
     this.ui = cardElements(/** @type {HTMLElement} */ (this.cell.firstElementChild), slot.id);
-    this.#unsubscribes = this.#listenToSlot();
+    this.#listenToSlot();
     this.#wireControls(actions);
     acceptPageDrags(this.ui.card);
     this.#seekResizes.observe(this.ui.seek);
@@ -111,22 +113,21 @@ export class SlotCard {
 
   #listenToSlot() {
     const { events } = this.slot;
-    return [
-      events.on('clip-loading', () => this.#showName()),
-      events.on('clip-duration', (duration) => this.#showQuickDuration(duration)),
-      events.on('clip-ready', () => this.#showDecodedClip()),
-      events.on('clip-failed', () => this.#showNoClip()),
-      events.on('clip-emptied', () => {
-        this.#showName();
-        this.#showNoClip();
-      }),
-      events.on('started', () => this.ui.card.classList.add('playing')),
-      events.on('stopped', () => this.#showIdle()),
-      events.on('settings', (patch) => this.#showSettings(patch)),
-      events.on('region', () => this.#updateSlotDurationUi()),
-      events.on('key', () => this.#showKey()),
-      events.on('form', () => this.ui.card.classList.toggle('minimized', this.slot.isMinimized)),
-    ];
+    const lifetime = { signal: this.#lifetime.signal };
+    events.on('clip-loading', () => this.#showName(), lifetime);
+    events.on('clip-duration', (duration) => this.#showQuickDuration(duration), lifetime);
+    events.on('clip-ready', () => this.#showDecodedClip(), lifetime);
+    events.on('clip-failed', () => this.#showNoClip(), lifetime);
+    events.on('clip-emptied', () => {
+      this.#showName();
+      this.#showNoClip();
+    }, lifetime);
+    events.on('started', () => this.ui.card.classList.add('playing'), lifetime);
+    events.on('stopped', () => this.#showIdle(), lifetime);
+    events.on('settings', (patch) => this.#showSettings(patch), lifetime);
+    events.on('region', () => this.#updateSlotDurationUi(), lifetime);
+    events.on('key', () => this.#showKey(), lifetime);
+    events.on('form', () => this.ui.card.classList.toggle('minimized', this.slot.isMinimized), lifetime);
   }
 
   /** @param {CardActions} actions */
@@ -151,21 +152,21 @@ export class SlotCard {
   #wireSeek() {
     const { slot, ui } = this;
     ui.seek.addEventListener('input', () => {
-      slot.isDraggingSeek = true;
+      this.isDraggingSeek = true;
       ui.elapsed.textContent = formatTime(Number(ui.seek.value));
     });
     ui.seek.addEventListener('change', () => {
-      slot.isDraggingSeek = false;
+      this.isDraggingSeek = false;
       slot.seek(Number(ui.seek.value));
     });
     const release = () => {
-      slot.isDraggingSeek = false;
+      this.isDraggingSeek = false;
     };
     for (const type of ['pointerup', 'pointercancel', 'keyup', 'blur']) ui.seek.addEventListener(type, release);
   }
 
   #showName() {
-    for (const label of this.ui.names) label.textContent = this.slot.fileName;
+    for (const label of this.ui.names) label.textContent = this.slot.fileName ?? 'Empty';
   }
 
   /** @param {boolean} recording whether the badges wait for a key */
@@ -257,7 +258,7 @@ export class SlotCard {
   drawFrame() {
     const { slot, ui } = this;
     const progress = playbackProgress(slot, slot.context.currentTime);
-    if (progress && !slot.isDraggingSeek) {
+    if (progress && !this.isDraggingSeek) {
       show(ui.seek, 'max', String(progress.length));
       if (thumbWouldMove(Number(ui.seek.value), progress.shown, progress.length, this.#seekPixels)) ui.seek.value = String(progress.shown);
       show(ui.elapsed, 'textContent', formatTime(progress.shown));
@@ -271,7 +272,7 @@ export class SlotCard {
   /** Stops listening to the slot and takes the card off the board. */
   dispose() {
     this.#seekResizes.disconnect();
-    for (const unsubscribe of this.#unsubscribes) unsubscribe();
+    this.#lifetime.abort();
     this.cell.remove();
   }
 }
