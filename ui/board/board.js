@@ -4,9 +4,19 @@
 import { pickAudioFile } from '../pick-audio-file.js';
 import { SlotCard } from './slot-card.js';
 
-/** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
+/**
+ * @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot
+ * @typedef {import('../../engine/sound-slot.js').SlotEvents} SlotEvents
+ */
 
 const ADD_SLOT_CELL_ID = 'add-slot-col';
+
+/**
+ * What sets a card's frames going: a start, a stop (the meter falls back after it), a load and
+ * a settings change (the compressor switch moves the meter).
+ * @type {(keyof SlotEvents)[]}
+ */
+const MOVING_EVENTS = ['started', 'stopped', 'clip-loading', 'settings'];
 
 /** The add-slot card's grid cell; a click on the card calls `addSlot`. @param {() => void} addSlot */
 function addSlotCell(addSlot) {
@@ -21,6 +31,12 @@ function addSlotCell(addSlot) {
 export class Board {
   /** Every slot's card, by slot id. @type {SlotCard[]} */
   cards = [];
+  /**
+   * The cards whose next frame may show something new, each drawn until it settles: a frame
+   * costs the same however many idle slots the board holds.
+   * @type {Set<SlotCard>}
+   */
+  #moving = new Set();
   /** Ends every subscription of the board when it is disposed. */
   #lifetime = new AbortController();
   /** @type {HTMLElement} */
@@ -59,9 +75,12 @@ export class Board {
       openSettings: this.actions.openSettings,
     });
     this.cards.push(card);
+    this.#moving.add(card);
     const last = this.#addSlotCell.parentNode === this.container ? this.#addSlotCell : null;
     this.container.insertBefore(card.cell, last);
-    slot.events.on('clip-failed', (error) => this.actions.showLoadFailure(slot, error), { signal: this.#lifetime.signal });
+    const lifetime = { signal: this.#lifetime.signal };
+    slot.events.on('clip-failed', (error) => this.actions.showLoadFailure(slot, error), lifetime);
+    for (const event of MOVING_EVENTS) slot.events.on(event, () => this.#moving.add(card), lifetime);
   }
 
   /** The add-slot card in the board's last cell while the user may add slots, else off the board. */
@@ -87,9 +106,11 @@ export class Board {
     this.cards[id].showKeyRecording(recording);
   }
 
-  /** One display frame of every card, in slot order. */
+  /** One display frame of every card that may show something new. */
   drawFrame() {
-    for (const card of this.cards) card.drawFrame();
+    for (const card of this.#moving) {
+      if (!card.drawFrame()) this.#moving.delete(card);
+    }
   }
 
   /** Takes every card and the add-slot card down, leaving an empty grid; the slots stay. */
@@ -97,6 +118,7 @@ export class Board {
     this.#lifetime.abort();
     for (const card of this.cards) card.dispose();
     this.cards = [];
+    this.#moving.clear();
     this.#addSlotCell.remove();
   }
 }

@@ -88,6 +88,8 @@ export class SlotCard {
   #recording = false;
   /** While the user holds the seek thumb, the frames keep off the slider. */
   isDraggingSeek = false;
+  /** The gain reduction of the last frame, in dB. */
+  #drawnReduction = 0;
   /** @type {number | undefined} the seek slider's width in device pixels, 0 while it is not on screen */
   #seekPixels;
   #seekResizes = new ResizeObserver(([entry]) => {
@@ -238,22 +240,27 @@ export class SlotCard {
   /**
    * The bar along the card's top edge, while a load that has taken more than half a second is
    * under way: filled as far as the load has come, in whole percent.
+   * @returns {boolean} whether a load is under way
    */
   #drawLoadProgress() {
     const { loadProgress, loadProgressFill } = this.ui;
     const load = loadUnderWay(this.slot);
     const visible = load !== null && performance.now() - load.startedAt >= PROGRESS_AFTER_MS;
     show(loadProgress, 'hidden', !visible);
-    if (!load || !visible) return;
+    if (!load) return false;
+    if (!visible) return true;
     const percent = String(Math.floor(load.fraction * 100));
     show(loadProgressFill.style, 'width', `${percent}%`);
     if (loadProgress.getAttribute('aria-valuenow') !== percent) loadProgress.setAttribute('aria-valuenow', percent);
+    return true;
   }
 
   /**
    * One frame: a playing slot's position, unless the user holds the thumb, the meter, and a
    * long load's progress. The thumb is moved only by a whole pixel: on a long clip it stands
    * still for many frames, and each write would repaint the card for nothing.
+   * @returns {boolean} whether the next frame may show something new although the slot announces
+   *   nothing: while it plays or loads, and while its meter still moves after a stop
    */
   drawFrame() {
     const { slot, ui } = this;
@@ -266,7 +273,10 @@ export class SlotCard {
     const reduction = slot.getReduction();
     show(ui.meter.style, 'width', `${meterPercent(reduction)}%`);
     show(ui.reductionLabel, 'textContent', formatDecibels(reduction));
-    this.#drawLoadProgress();
+    const loading = this.#drawLoadProgress();
+    const meterMoved = reduction !== this.#drawnReduction;
+    this.#drawnReduction = reduction;
+    return progress !== null || loading || meterMoved;
   }
 
   /** Stops listening to the slot and takes the card off the board. */
