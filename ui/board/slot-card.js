@@ -4,9 +4,9 @@
 import { loadUnderWay } from '../../engine/clip-loading.js';
 import { playbackProgress } from '../../engine/progress.js';
 import { playableLength } from '../../engine/region.js';
+import { formatDecibels, formatTime, keyBadgeText, meterPercent, volumeLabel } from '../format.js';
 import { cardElements } from './card-elements.js';
 import { acceptPageDrags } from './file-drop.js';
-import { formatDecibels, formatTime, keyBadgeText, meterPercent, volumeLabel } from '../format.js';
 import { thumbWouldMove } from './thumb-pixels.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
