@@ -4,4 +4,6 @@
 import './engine/audio-context.js';
 import { init } from './ui/main-page.js';
 
-init().projects.checkStartupFile();
+/** The running page, its soundboard and views, as the composition root built them. */
+export const mainPage = init();
+mainPage.projects.checkStartupFile();

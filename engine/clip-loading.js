@@ -1,12 +1,27 @@
 // @ts-check
-// Clip loading: the host's quick duration first, then the clip decoded by the host, off the
+// Clip loading: the source's quick duration first, then the clip decoded by the source, off the
 // page's thread, and built on the page in slices.
 import { buildDecodedClip } from './decoded-clip.js';
-import { watchDecodeProgress } from './decode-progress.js';
 
 /**
  * @typedef {import('./sound-slot.js').SoundSlot} SoundSlot
  * @typedef {import('./decoded-clip.js').DecodedAnswer} DecodedAnswer
+ */
+
+/**
+ * Where clips come from, handed to the engine by whoever builds the page: `probe` answers the
+ * duration in seconds from a file's headers, `decode` the decoded clip, whose samples are then
+ * read in ranges; `cancel` stops a decode under way, and `watchDecode` hands on its progress
+ * (0 to 1) until the function it answers is called.
+ * @typedef {{
+ *   probe: (path: string) => Promise<number>,
+ *   decode: (path: string, sampleRate: number, loadId: string) => Promise<DecodedAnswer>,
+ *   cancel: (loadId: string) => Promise<unknown>,
+ *   watchDecode: (loadId: string, onFraction: (fraction: number) => void) => () => void,
+ * }} ClipSource
+ */
+
+/**
  * @typedef {{seconds: number} | {error: unknown}} QuickDuration
  * @typedef {{clip: FetchedClip | null, startedAt: number, underWay: boolean}} SlotLoad
  */
@@ -27,7 +42,7 @@ export function fileNameOf(path) {
 }
 
 /**
- * A new clip starts without a region, and its name shows before the host has done anything.
+ * A new clip starts without a region, and its name shows before the source has done anything.
  * @param {SoundSlot} slot
  * @param {string} path
  */
@@ -40,7 +55,7 @@ function startLoading(slot, path) {
 }
 
 /**
- * Shows the duration the host found in the file's headers, so the clip's length can show long
+ * Shows the duration the source found in the file's headers, so the clip's length can show long
  * before the whole file is read and decoded.
  * @param {SoundSlot} slot
  * @param {QuickDuration} duration
@@ -60,14 +75,14 @@ const DECODE_SHARE = 0.8;
 
 let loadsAsked = 0;
 
-/** An id for the host's decode, unique over the page's lives, so a new page never names an old decode. */
+/** An id for the source's decode, unique over the page's lives, so a new page never names an old decode. */
 function newLoadId() {
   loadsAsked += 1;
   return `${performance.timeOrigin}-${loadsAsked}`;
 }
 
 /**
- * The host drops what the page did not fetch of a decoded clip.
+ * The source drops what the page did not fetch of a decoded clip.
  * @param {DecodedAnswer} decoded
  */
 function release(decoded) {
@@ -75,29 +90,33 @@ function release(decoded) {
 }
 
 /**
- * A clip on its way, apart from any slot: the quick duration as the host answers it, then the
- * clip decoded by the host and built on the page (null when it was abandoned first). It logs
+ * A clip on its way, apart from any slot: the quick duration as the source answers it, then the
+ * clip decoded by the source and built on the page (null when it was abandoned first). It logs
  * nothing and announces nothing; putting it into a slot does, so a clip read ahead reports
- * exactly as one read on the spot. Abandoned, it stops the host's decode or has the host drop
- * the samples not yet fetched, so their memory goes back at once.
+ * exactly as one read on the spot. Abandoned, it stops the source's decode or has the source
+ * drop the samples not yet fetched, so their memory goes back at once.
  */
 export class FetchedClip {
+  /** @type {ClipSource} */
+  #source;
   #loadId = newLoadId();
   #abandoned = false;
   #decoding = false;
-  /** The host's samples while they are fetched. @type {DecodedAnswer | null} */
+  /** The source's samples while they are fetched. @type {DecodedAnswer | null} */
   #fetching = null;
   #decoded = 0;
   #transferred = 0;
 
   /**
-   * Asks the host for the quick duration, then for the decoded clip.
+   * Asks the source for the quick duration, then for the decoded clip.
    * @param {string} path
    * @param {BaseAudioContext} context the clip is decoded at its sample rate
+   * @param {ClipSource} source
    */
-  constructor(path, context) {
+  constructor(path, context, source) {
+    this.#source = source;
     /** @type {Promise<QuickDuration>} */
-    this.duration = host.invoke('get_audio_duration', { path }).then((seconds) => ({ seconds }), (error) => ({ error }));
+    this.duration = source.probe(path).then((seconds) => ({ seconds }), (error) => ({ error }));
     /** @type {Promise<AudioBuffer | null>} */
     this.buffer = this.duration.then(() => this.#decode(path, context.sampleRate));
     // A clip read ahead may never be put into a slot; its failure is reported only where it is.
@@ -115,7 +134,7 @@ export class FetchedClip {
    */
   async #decode(path, sampleRate) {
     if (this.#abandoned) return null;
-    const decoded = await this.#decodeInHost(path, sampleRate);
+    const decoded = await this.#decodeInSource(path, sampleRate);
     if (!decoded) return null;
     this.#fetching = decoded;
     try {
@@ -133,18 +152,17 @@ export class FetchedClip {
   }
 
   /**
-   * The host's answer, null when the clip was abandoned meanwhile; an answer that came anyway is
-   * released.
+   * The source's answer, null when the clip was abandoned meanwhile; an answer that came anyway
+   * is released.
    * @param {string} path
    * @param {number} sampleRate
    * @returns {Promise<DecodedAnswer | null>}
    */
-  async #decodeInHost(path, sampleRate) {
-    const stopWatching = watchDecodeProgress(this.#loadId, (fraction) => { this.#decoded = fraction; });
+  async #decodeInSource(path, sampleRate) {
+    const stopWatching = this.#source.watchDecode(this.#loadId, (fraction) => { this.#decoded = fraction; });
     this.#decoding = true;
     try {
-      /** @type {DecodedAnswer} */
-      const decoded = await host.invoke('decode_audio_file', { path, sampleRate, loadId: this.#loadId });
+      const decoded = await this.#source.decode(path, sampleRate, this.#loadId);
       this.#decoded = 1;
       if (!this.#abandoned) return decoded;
       release(decoded);
@@ -158,24 +176,25 @@ export class FetchedClip {
     }
   }
 
-  /** Nobody wants the clip any more: the host stops decoding it or drops its samples. */
+  /** Nobody wants the clip any more: the source stops decoding it or drops its samples. */
   abandon() {
     if (this.#abandoned) return;
     this.#abandoned = true;
     if (this.#decoding) {
-      host.invoke('cancel_audio_decode', { loadId: this.#loadId }).catch((error) => console.warn('Could not cancel a decode:', error));
+      this.#source.cancel(this.#loadId).catch((error) => console.warn('Could not cancel a decode:', error));
     }
     if (this.#fetching) release(this.#fetching);
   }
 }
 
 /**
- * Starts fetching the clip at `path`, decoded at the context's sample rate.
+ * Starts fetching the clip at `path` from `source`, decoded at the context's sample rate.
  * @param {string} path
  * @param {BaseAudioContext} context
+ * @param {ClipSource} source
  */
-export function fetchClip(path, context) {
-  return new FetchedClip(path, context);
+export function fetchClip(path, context, source) {
+  return new FetchedClip(path, context, source);
 }
 
 /**
@@ -191,7 +210,7 @@ function dropClip(slot, error) {
 }
 
 /**
- * Makes `load` the slot's latest; the load it replaces is abandoned, so the host's work on it
+ * Makes `load` the slot's latest; the load it replaces is abandoned, so the source's work on it
  * stops and its memory goes back.
  * @param {SoundSlot} slot
  * @param {SlotLoad} load
@@ -217,7 +236,7 @@ export async function loadFile(slot, path, fetched) {
   try {
     slot.stop();
     startLoading(slot, path);
-    const clip = fetched ?? fetchClip(path, slot.context);
+    const clip = fetched ?? fetchClip(path, slot.context, slot.clipSource);
     load.clip = clip;
     showQuickDuration(slot, await clip.duration, isLatest);
     const buffer = await clip.buffer;
@@ -252,7 +271,7 @@ export function unloadClip(slot) {
   replaceLatestLoad(slot, { clip: null, startedAt: performance.now(), underWay: false });
   slot.stop();
   slot.filePath = null;
-  slot.fileName = 'Empty';
+  slot.fileName = null;
   slot.buffer = null;
   slot.events.emit('clip-emptied');
 }

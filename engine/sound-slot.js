@@ -13,7 +13,7 @@ import { play, seek, stop } from './transport.js';
  * - "clip-duration": the clip's duration in seconds from its headers, before the decode.
  * - "clip-ready": the decoded clip is in `buffer`.
  * - "clip-failed": the load failed with the error carried; the slot holds no clip.
- * - "clip-emptied": the slot was emptied: no clip, no path, and its name is "Empty".
+ * - "clip-emptied": the slot was emptied: no clip, no path and no name.
  * - "started": a source started, also when it replaced one of the same slot.
  * - "stopped": the slot is idle at the start of its clip; every `stop()` announces it.
  * - "settings": the keys carried changed and are in force.
@@ -47,19 +47,20 @@ export class SoundSlot {
   /**
    * @param {number} id
    * @param {BaseAudioContext} context every node of the slot lives in it; tests pass an offline one
+   * @param {import('./clip-loading.js').ClipSource} clipSource where the slot's clips come from
    */
-  constructor(id, context = audioCtx) {
+  constructor(id, context = audioCtx, clipSource) {
     this.id = id;
+    this.clipSource = clipSource;
     this.isMinimized = false;
     /** @type {string | null} */
     this.filePath = null;
-    /** @type {string | null} */
-    this.fileName = 'Empty';
+    /** The clip's file name, null without a clip. @type {string | null} */
+    this.fileName = null;
     /** @type {AudioBuffer | null} */
     this.buffer = null;
     this.startTime = 0;
     this.startOffset = 0;
-    this.isDraggingSeek = false;
     /** @type {string | null} */
     this.key = null;
     /** @type {number | null} */

@@ -1,8 +1,7 @@
 // @ts-check
-// Playback: start, stop and seek, with the board's solo rule and each start's fades.
+// Playback: start, stop and seek, with each start's fades.
 import { fadeEnvelope, scheduleEnvelope } from './fade-envelope.js';
 import { regionInForce } from './region.js';
-import { slots } from './slots.js';
 
 /** @typedef {import('./sound-slot.js').SoundSlot} SoundSlot */
 
@@ -55,16 +54,6 @@ function fadeTiming(slot, { now, start, length, withFade, loop }) {
 }
 
 /**
- * Solo: at most one slot sounds, so a start first stops every other playing slot.
- * @param {SoundSlot} slot
- */
-function stopOtherSlots(slot) {
-  for (const other of slots) {
-    if (other !== slot && other.activeSource) stop(other);
-  }
-}
-
-/**
  * The engine sends a source's end notice late, also for a source that was stopped or replaced;
  * only the notice of the slot's current source may return the slot to idle.
  * @param {SoundSlot} slot
@@ -78,7 +67,8 @@ function handleSourceEnd(slot, source) {
 
 /**
  * Starts the clip at `offset` (limited to the region when one is in force), cutting whatever
- * the slot or any other slot plays. Loop and fade settings are read now and kept for this start.
+ * the slot plays; its board cuts the other slots when it hears the start. Loop and fade settings
+ * are read now and kept for this start.
  * @param {SoundSlot} slot
  * @param {number} offset seconds of clip time
  * @param {boolean} withFade false suppresses the fade-in
@@ -86,7 +76,6 @@ function handleSourceEnd(slot, source) {
 export function play(slot, offset = 0, withFade = true) {
   const { buffer } = slot;
   if (!buffer) return;
-  stopOtherSlots(slot);
   if (slot.activeSource) stopIgnoringErrors(slot.activeSource);
 
   const context = /** @type {AudioContext} */ (slot.context);

@@ -1,9 +1,9 @@
 // @ts-check
 // The clips of a restore's records, decoded a few records ahead of the one applied.
-import { audioCtx } from '../engine/audio-context.js';
-import { fetchClip } from '../engine/clip-loading.js';
-
-/** @typedef {import('../engine/clip-loading.js').FetchedClip} FetchedClip */
+/**
+ * @typedef {import('../engine/clip-loading.js').FetchedClip} FetchedClip
+ * @typedef {(path: string) => FetchedClip} FetchClip
+ */
 
 /**
  * How many clips wait fetched or on their way beside the one being put into its slot: one more
@@ -22,15 +22,20 @@ class WaitingClip {
   /** @type {number | undefined} */
   seconds;
 
-  /** @param {string} path */
-  constructor(path) {
-    this.clip = fetchClip(path, audioCtx);
+  /**
+   * @param {string} path
+   * @param {FetchClip} fetchClip
+   */
+  constructor(path, fetchClip) {
+    this.clip = fetchClip(path);
   }
 }
 
 export class ClipReadAhead {
   /** @type {(string | null)[]} */
   #paths;
+  /** @type {FetchClip} */
+  #fetchClip;
   /** @type {Map<number, WaitingClip>} */
   #waiting = new Map();
   #next = 0;
@@ -39,9 +44,11 @@ export class ClipReadAhead {
   /**
    * Starts fetching the first clips at once, in the records' order.
    * @param {(string | null)[]} paths each record's clip path, null for a record without one
+   * @param {FetchClip} fetchClip starts fetching a clip
    */
-  constructor(paths) {
+  constructor(paths, fetchClip) {
     this.#paths = paths;
+    this.#fetchClip = fetchClip;
     this.#fetchAhead();
   }
 
@@ -59,7 +66,7 @@ export class ClipReadAhead {
 
   /** @param {string} path */
   #fetch(path) {
-    const waiting = new WaitingClip(path);
+    const waiting = new WaitingClip(path, this.#fetchClip);
     waiting.clip.duration.then((duration) => {
       waiting.seconds = 'seconds' in duration ? duration.seconds : 0;
       this.#fetchAhead();

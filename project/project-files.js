@@ -16,7 +16,7 @@ import { ProjectRestorer } from './restore.js';
 
 export class ProjectFiles {
   /**
-   * @param {import('./restore.js').RestoreTarget} board
+   * @param {import('../engine/soundboard.js').Soundboard} board
    * @param {ProjectReports} reports
    */
   constructor(board, reports) {

@@ -6,11 +6,7 @@ import { errorText, loadFailureText } from './error-text.js';
 import { settingsOfRecord } from './record-settings.js';
 
 /**
- * What a restore needs of the board.
- * @typedef {{
- *   slots: import('../engine/sound-slot.js').SoundSlot[], createSlot: (id: number) => void,
- *   removeAddSlotButton: () => void, createAddSlotButton: () => void,
- * }} RestoreTarget
+ * @typedef {import('../engine/soundboard.js').Soundboard} Soundboard
  * @typedef {{record: Record<string, any>, id: number, creates: boolean, path: string | null}} PlannedRecord
  * @typedef {import('../engine/sound-slot.js').SoundSlot} SoundSlot
  * @typedef {import('../engine/clip-loading.js').FetchedClip} FetchedClip
@@ -42,7 +38,7 @@ function finiteOrNull(value) {
  * Where each record goes: the slot with the record's id, or a new slot when the id is the
  * number of slots so far; null for a record that is skipped. Decided before the first record
  * is applied, so its clips can be read ahead; it holds because only the restore adds slots while
- * it runs, the add-slot card being off the board.
+ * it runs, the user's adding being closed.
  * @param {unknown[]} records
  * @param {number} slotCount
  * @returns {(PlannedRecord | null)[]}
@@ -60,7 +56,7 @@ export function restorePlan(records, slotCount) {
 }
 
 export class ProjectRestorer {
-  /** @type {RestoreTarget} */
+  /** @type {Soundboard} */
   #board;
   /** The restore asked for last: an older one applies no further record. @type {object | null} */
   #latest = null;
@@ -72,7 +68,7 @@ export class ProjectRestorer {
   #loadingInto = null;
 
   /**
-   * @param {RestoreTarget} board
+   * @param {Soundboard} board
    * @param {(outcome: RestoreOutcome) => void} tell hears each restore's outcome when it ends
    */
   constructor(board, tell) {
@@ -107,8 +103,8 @@ export class ProjectRestorer {
 
   /**
    * A text that is not JSON or a record that cannot be applied ends the restore; what was
-   * applied stays, and the add-slot card comes back in every case but a text whose top level is
-   * not a list, which changes nothing and tells nothing.
+   * applied stays. The user may not add slots meanwhile; adding opens again in every case but a
+   * text whose top level is not a list, which changes nothing and tells nothing.
    * @param {string} text
    * @param {() => boolean} isLatest
    */
@@ -119,13 +115,13 @@ export class ProjectRestorer {
     try {
       const records = JSON.parse(text);
       if (!Array.isArray(records)) return;
-      for (const slot of board.slots) slot.stop();
-      board.removeAddSlotButton();
+      board.stopAll();
+      board.setAddingOpen(false);
       await this.#applyRecords(records, isLatest, outcome);
     } catch (error) {
       outcome.failures.push(failedRestore(error));
     }
-    board.createAddSlotButton();
+    board.setAddingOpen(true);
     this.#tell(outcome);
   }
 
@@ -137,7 +133,7 @@ export class ProjectRestorer {
   async #applyRecords(records, isLatest, outcome) {
     const plan = restorePlan(records, this.#board.slots.length);
     outcome.records = plan.filter((planned) => planned !== null).length;
-    const clips = new ClipReadAhead(plan.map((planned) => planned?.path ?? null));
+    const clips = new ClipReadAhead(plan.map((planned) => planned?.path ?? null), (path) => this.#board.fetchClip(path));
     try {
       for (const [index, planned] of plan.entries()) {
         if (!isLatest()) return;
@@ -168,8 +164,7 @@ export class ProjectRestorer {
     } catch (error) {
       throw new Error(`record with id ${id}: ${errorText(error)}`);
     }
-    if (creates) this.#board.createSlot(id);
-    const slot = this.#board.slots[id];
+    const slot = creates ? this.#board.addSlot() : this.#board.slots[id];
     slot.replaceSettings(settings);
     slot.setKey(typeof record.key === 'string' ? record.key : null);
     slot.setMinimized(record.isMinimized === true);

@@ -1,8 +1,8 @@
 // @ts-check
-// The main page's composition root: builds the board, the keyboard and the frame loop, wires the
-// host's events and hands each part the actions it needs.
+// The main page's composition root: builds the soundboard on the host's clips, its views, the
+// keyboard and the frame loop, wires the host's events and hands each part the actions it needs.
 import { openNewOutput, reopenOutput } from '../engine/audio-context.js';
-import { slots } from '../engine/slots.js';
+import { Soundboard } from '../engine/soundboard.js';
 import { loadFailureText } from '../project/error-text.js';
 import { ProjectFiles } from '../project/project-files.js';
 import { Board } from './board/board.js';
@@ -10,6 +10,7 @@ import { listenToFileDrags } from './board/file-drop.js';
 import { Keyboard } from './board/keyboard.js';
 import { startFrameLoop } from './frame-loop.js';
 import { activateAboutOpener } from './help/about-dialog.js';
+import { hostClipSource } from './host-clip-source.js';
 import { NoticeArea } from './notice-area.js';
 import { RestoreReport } from './restore-report.js';
 import { CompressorEditor } from './settings/compressor-editor.js';
@@ -50,8 +51,9 @@ function listenToMenu(projects) {
  * server that answers for the first time after a start without one gets a new output, and every
  * slot moves to it.
  * @param {NoticeArea} notices
+ * @param {Soundboard} soundboard
  */
-function listenToSoundServer(notices) {
+function listenToSoundServer(notices, soundboard) {
   /** @type {import('./notice-area.js').Notice | null} */
   let lost = null;
   /**
@@ -81,14 +83,9 @@ function listenToSoundServer(notices) {
     host.listen('sound-server-back', soundReturns(
       reopenOutput, 'Sound back: the sound server answers again', 'The sound is back.', 'The sound server answers again.')),
     host.listen('sound-server-found', soundReturns(
-      async () => moveSlotsTo(await openNewOutput()), 'Sound on: a sound server answers',
+      async () => soundboard.moveTo(await openNewOutput()), 'Sound on: a sound server answers',
       'The sound is on.', 'A sound server answers now.')),
   ]);
-}
-
-/** @param {AudioContext} context */
-function moveSlotsTo(context) {
-  for (const slot of slots) slot.moveTo(context);
 }
 
 /**
@@ -102,13 +99,14 @@ export function init() {
   const noticeElement = /** @type {HTMLElement} */ (document.getElementById('notice-area'));
   const notices = new NoticeArea(noticeElement);
   const showError = (/** @type {string} */ text) => { notices.error(text); };
-  const keyboard = new Keyboard(slots, (id, recording) => board.showKeyRecording(id, recording), showError);
+  const soundboard = new Soundboard(hostClipSource);
+  const keyboard = new Keyboard(soundboard, (id, recording) => board.showKeyRecording(id, recording), showError);
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
   const editorListening = new AbortController();
   const editors = [new CompressorEditor(dialogElement), new EqEditor(dialogElement)];
   const settingsDialog = new SettingsDialog(
-    dialogElement, slots, [...editors, new WaveformEditor(dialogElement, editorListening.signal)], showError);
-  const board = new Board(container, slots, {
+    dialogElement, soundboard.slots, [...editors, new WaveformEditor(dialogElement, editorListening.signal)], showError);
+  const board = new Board(container, soundboard, {
     startKeyRecording: (id) => keyboard.startKeyRecording(id),
     openSettings: (id) => settingsDialog.openSettings(id),
     // A restore tells the failures of its own loads in its report.
@@ -117,10 +115,10 @@ export function init() {
     },
   });
   const restoreReport = new RestoreReport(notices);
-  const projects = new ProjectFiles(board, { showFailure: showError, showRestoreOutcome: (outcome) => restoreReport.show(outcome) });
+  const projects = new ProjectFiles(soundboard, { showFailure: showError, showRestoreOutcome: (outcome) => restoreReport.show(outcome) });
   const menuListened = listenToMenu(projects);
-  const soundServerListened = listenToSoundServer(notices);
-  board.fill(INITIAL_SLOT_COUNT);
+  const soundServerListened = listenToSoundServer(notices, soundboard);
+  for (let id = 0; id < INITIAL_SLOT_COUNT; id++) soundboard.addSlot();
   const stopFrameLoop = startFrameLoop(() => {
     board.drawFrame();
     settingsDialog.drawFrame();
@@ -130,7 +128,7 @@ export function init() {
   window.addEventListener('keydown', keyboard.handleKeydown);
   window.addEventListener('pointerup', releaseBoardFocus);
   window.addEventListener('pointerup', releaseNoticeFocus);
-  const fileDragsListened = listenToFileDrags(board);
+  const fileDragsListened = listenToFileDrags(soundboard);
 
   /** Undoes all of the above: no listener, frame or slot of the page is left behind. */
   async function dispose() {
@@ -143,8 +141,9 @@ export function init() {
     editorListening.abort();
     for (const editor of editors) editor.dispose();
     board.dispose();
+    soundboard.dispose();
     const subscriptions = [...(await menuListened), ...(await soundServerListened), ...(await fileDragsListened)];
     for (const unsubscribe of subscriptions) unsubscribe();
   }
-  return { board, keyboard, settingsDialog, projects, notices, menuListened, soundServerListened, fileDragsListened, dispose };
+  return { soundboard, board, keyboard, settingsDialog, projects, notices, menuListened, soundServerListened, fileDragsListened, dispose };
 }

@@ -110,7 +110,7 @@ function audioThreadScheduling(hostPid) {
 /** Loads the clip into every slot but the first, over and over, until `until` (page clock). */
 function keepLoadingClips(page, clip, until) {
   return page.evaluate(async (clipPath, endAt) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     let rounds = 0;
     while (performance.now() < endAt) {
       await Promise.all(slots.slice(1).map((slot) => slot.loadFile(clipPath)));
@@ -122,7 +122,7 @@ function keepLoadingClips(page, clip, until) {
 
 async function prepareBoard(app, tone) {
   await app.page.evaluate(async (tonePath, wanted) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     while (slots.length < wanted) document.querySelector('.add-slot-card').click();
     await slots[0].loadFile(tonePath);
     slots[0].updateSettings({ loop: true });

@@ -32,7 +32,7 @@ const graphSettings = {
 /** Switches the playing slot's compressor and EQ, which stills or starts both graphs. */
 function switchBlocks(page, enabled) {
   return page.evaluate(async (id, on) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     slots[id].updateSettings({ compressorEnabled: on, eqEnabled: on });
   }, boundSlotId, enabled);
 }
@@ -112,7 +112,7 @@ try {
   const board = await fillBoard(app.page, slotCount, clip);
   console.log(`Board: ${board.slots} slots, ${board.loaded} loaded with a 1 s WAV; slot ${boundSlotId + 1} loops with its compressor (acting) and EQ (HP, LP, four bands) on`);
   await app.page.evaluate(async (id, settings) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     slots[id].updateSettings(settings);
   }, boundSlotId, graphSettings);
   await bindKeyToSlot(app, boundSlotId, boundKey);

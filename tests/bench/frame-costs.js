@@ -6,9 +6,13 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export const spread = (values, digits) => `median ${ms(percentile(values, 50), digits)}, p99 ${ms(percentile(values, 99), digits)}`;
 
-/** Times each run of the per-frame loop's callback: the loop asks for its next frame itself. */
+/**
+ * Times each run of the per-frame loop's callback: the loop asks for its next frame itself.
+ * Installed once per page, so a second call does not count every frame twice.
+ */
 export function watchFrames(page) {
   return page.evaluate(() => {
+    if (window.frameTimes) return;
     const requestFrame = window.requestAnimationFrame;
     window.frameTimes = [];
     window.requestAnimationFrame = (callback) => requestFrame.call(window, (frameTime) => {

@@ -19,7 +19,7 @@ export const ms = (value, digits = 2) => `${value.toFixed(digits)} ms`;
 /** Clicks the add-slot card until the board has `count` slots, then loads the clip into every slot. */
 export async function fillBoard(page, count, clip) {
   return page.evaluate(async (wanted, clipPath) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     while (slots.length < wanted) document.querySelector('.add-slot-card').click();
     const begun = performance.now();
     await Promise.all(slots.map((slot) => slot.loadFile(clipPath)));

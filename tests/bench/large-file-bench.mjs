@@ -135,7 +135,7 @@ async function benchResult(page) {
 /** Loads the clip into slot 0 as a user's load does; answers what came of it and how long it took. */
 async function loadClip(page, clip) {
   await page.evaluate(async (clipPath) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     let alerted = '';
     window.alert = (message) => { alerted = message; };
     window.benchResult = undefined;
@@ -181,7 +181,7 @@ try {
     const size = `${(statSync(clip).size / megabyte).toFixed(0)} MB`;
     const load = await keyDelaysDuring(app, () => loadClip(app.page, clip));
     printDelays(`Clip load, ${label}, ${size} (${load.result.outcome} in ${ms(load.result.loadMs, 0)})`, load, idle);
-    await app.page.evaluate(async () => (await import('/engine/slots.js')).slots[0].unloadClip());
+    await app.page.evaluate(async () => (await import('/main.js')).mainPage.soundboard.slots[0].unloadClip());
     await collectGarbage(app.page);
     const reference = await keyDelaysDuring(app, () => decodeInPage(app.page, `${served.url}/${name}`));
     printDelays(`  decodeAudioData of the same bytes (${reference.result.outcome} in ${ms(reference.result.loadMs, 0)})`, reference, idle);

@@ -46,20 +46,20 @@ async function settledMemory(app) {
 /** Loads the clip into slot 0 `count` times, each load once the one before has ended. */
 async function loadInTurn(page, clip, count) {
   for (let load = 0; load < count; load++) {
-    await page.evaluate(async (clipPath) => (await import('/engine/slots.js')).slots[0].loadFile(clipPath), clip);
+    await page.evaluate(async (clipPath) => (await import('/main.js')).mainPage.soundboard.slots[0].loadFile(clipPath), clip);
   }
-  return page.evaluate(async () => Boolean((await import('/engine/slots.js')).slots[0].buffer));
+  return page.evaluate(async () => Boolean((await import('/main.js')).mainPage.soundboard.slots[0].buffer));
 }
 
 /** Starts `count` loads of the clip into slot 0 at once and waits until every one has ended. */
 async function loadInBurst(page, clip, count) {
   await page.evaluate(async (clipPath, loads) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     window.burstDone = false;
     Promise.all(Array.from({ length: loads }, () => slots[0].loadFile(clipPath))).then(() => { window.burstDone = true; });
   }, clip, count);
   await page.waitForFunction(() => window.burstDone, { timeout: 0, polling: 500 });
-  return page.evaluate(async () => Boolean((await import('/engine/slots.js')).slots[0].buffer));
+  return page.evaluate(async () => Boolean((await import('/main.js')).mainPage.soundboard.slots[0].buffer));
 }
 
 const row = (label, figures, start) => {

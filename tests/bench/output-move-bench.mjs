@@ -79,7 +79,7 @@ writeFileSync(show, JSON.stringify([...Array(8).keys()].map((id) => ({
 }))));
 const app = await startApp({ label: 'bench-output-move', args: ['--output-device', 'stage', show], env: { XDG_CONFIG_HOME: folder } });
 try {
-  await app.page.waitForFunction(async () => (await import('/engine/slots.js')).slots[0]?.buffer !== null);
+  await app.page.waitForFunction(async () => (await import('/main.js')).mainPage.soundboard.slots[0]?.buffer !== null);
   await until(() => devicesPlayingFrom(app.pid).join() === 'stage');
   await pressOnBoard(app, 'q');
   const gaps = { chosen: [], 'unplugged (unplug to sound)': [], pluggedAgain: [] };

@@ -48,9 +48,12 @@ function projectText(clips) {
 function sumOfSingleLoads(page, clips) {
   return page.evaluate(async (paths) => {
     const { Board } = await import('/ui/board/board.js');
+    const { Soundboard } = await import('/engine/soundboard.js');
+    const { hostClipSource } = await import('/ui/host-clip-source.js');
     const showLoadFailure = (slot, error) => { throw new Error(`Slot ${slot.id + 1}: ${error}`); };
-    const board = new Board(document.createElement('div'), [], { startKeyRecording() {}, openSettings() {}, showLoadFailure });
-    board.fill(paths.length);
+    const board = new Soundboard(hostClipSource);
+    const view = new Board(document.createElement('div'), board, { startKeyRecording() {}, openSettings() {}, showLoadFailure });
+    for (let id = 0; id < paths.length; id++) board.addSlot();
     let total = 0;
     for (const [id, clip] of paths.entries()) {
       const started = performance.now();
@@ -58,6 +61,7 @@ function sumOfSingleLoads(page, clips) {
       total += performance.now() - started;
       if (!board.slots[id].buffer) throw new Error(`${clip} did not load`);
     }
+    view.dispose();
     board.dispose();
     return total;
   }, clips);
@@ -67,9 +71,12 @@ function sumOfSingleLoads(page, clips) {
 function restoreTime(page, text) {
   return page.evaluate(async (project) => {
     const { Board } = await import('/ui/board/board.js');
+    const { Soundboard } = await import('/engine/soundboard.js');
+    const { hostClipSource } = await import('/ui/host-clip-source.js');
     const { ProjectRestorer } = await import('/project/restore.js');
-    const board = new Board(document.createElement('div'), [], { startKeyRecording() {}, openSettings() {}, showLoadFailure() {} });
-    board.fill(8);
+    const board = new Soundboard(hostClipSource);
+    const view = new Board(document.createElement('div'), board, { startKeyRecording() {}, openSettings() {}, showLoadFailure() {} });
+    for (let id = 0; id < 8; id++) board.addSlot();
     const tell = ({ failures }) => {
       if (failures.length > 0) throw new Error(failures.map(({ reason }) => reason).join('\n'));
     };
@@ -77,6 +84,7 @@ function restoreTime(page, text) {
     await new ProjectRestorer(board, tell).restoreProjectFromData(project);
     const elapsed = performance.now() - started;
     const loaded = board.slots.filter((slot) => slot.buffer).length;
+    view.dispose();
     board.dispose();
     if (loaded !== 64) throw new Error(`only ${loaded} clips were restored`);
     return elapsed;

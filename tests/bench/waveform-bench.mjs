@@ -21,7 +21,7 @@ const median = (values) => percentile(values, 50);
 /** Loads the clip into slot 0, gives it a region and opens its settings from the card's gear. */
 async function openDialogOnClip(page, clip) {
   return page.evaluate(async (clipPath) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     await slots[0].loadFile(clipPath);
     slots[0].setRegion(100, 130);
     const dialog = document.getElementById('settingsModal');
@@ -102,7 +102,7 @@ function zoomChangeCosts(page) {
 /** Reference: one scan of every sample the view shows, column by column, as a redraw without a cache would do. */
 function scanCosts(page) {
   return page.evaluate(async (figures) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     const slot = slots[0];
     const buffer = /** @type {AudioBuffer} */ (slot.buffer);
     const samples = buffer.getChannelData(0);

@@ -69,7 +69,7 @@ export async function waitForCard(page, id, expected) {
  */
 export async function waitForClip(page, id, timeoutMs = waitTimeoutMs) {
   const handle = await page.waitForFunction(async (slotId) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     return slots[slotId]?.buffer?.duration;
   }, { timeout: timeoutMs, polling: pollMs }, id);
   return handle.jsonValue();

@@ -53,7 +53,7 @@ test('the compressor switched on in the dialog shows on the card, and switched o
   await flipSwitch(app, '#slot-comp-toggle-2');
   await openSettings(app, 2);
   assert.equal(await checked(app, '#modal-comp-toggle'), false);
-  assert.equal(await app.page.evaluate(async () => (await import('/engine/slots.js')).slots[2].settings.compressorEnabled), false);
+  assert.equal(await app.page.evaluate(async () => (await import('/main.js')).mainPage.soundboard.slots[2].settings.compressorEnabled), false);
 });
 
 test('over a playing clip, the dialog\'s compressor knee and an EQ handle are dragged with the pointer and the graphs follow the sound', async (t) => {
@@ -61,7 +61,7 @@ test('over a playing clip, the dialog\'s compressor knee and an EQ handle are dr
   writeFileSync(clip, sineWav({ seconds: 4, amplitude: 0.5 }));
   const app = await startApp({ t });
   await app.page.evaluate(async (clipPath) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     slots[0].updateSettings({ loop: true });
     await slots[0].loadFile(clipPath);
   }, clip);
@@ -86,7 +86,7 @@ test('over a playing clip, the dialog\'s compressor knee and an EQ handle are dr
   const xOf = (freq) => (Math.log10(freq / 20) / 3) * eq.w;
   const yOf = (db) => eq.h - ((db + 20) / 40) * eq.h;
   await dragOnGraph(app, 'eq-canvas', [xOf(800), yOf(0)], [xOf(440), yOf(9)]);
-  const band = await app.page.evaluate(async () => (await import('/engine/slots.js')).slots[0].settings.eq.bands[1]);
+  const band = await app.page.evaluate(async () => (await import('/main.js')).mainPage.soundboard.slots[0].settings.eq.bands[1]);
   assert.ok(Math.abs(band.freq - 440) < 10 && band.gain === 9, JSON.stringify(band));
   assert.equal(await app.page.$eval('#eq-b2-gain', (field) => field.value), '9');
   // The tone's spectrum rises at 440 Hz, under the curve.

@@ -51,7 +51,7 @@ function settleOf(page, expression) {
 /** Binds `key` to slot `id` the user's way, after loading `clip` into it. */
 async function loadAndBind(app, id, clip, key) {
   await app.page.evaluate(async (slotId, clipPath) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     await slots[slotId].loadFile(clipPath);
   }, id, clip);
   await waitForClip(app.page, id);
@@ -139,7 +139,7 @@ test('loads that would never end leave the Load button and the bound key working
 
   // One per core: before, each held a thread that painting waits on, for ever.
   await app.page.evaluate(async (stuck) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     stuck.forEach((file, index) => slots[index + 1].loadFile(file));
   }, [files.pipe, files.zero]);
   // Each refused load is reported in a notice of its own, naming its slot and clip.

@@ -44,7 +44,7 @@ async function loadThroughSlotDialog(app, id, clip) {
 
 async function loadOverDevTools(app, id, clip) {
   await app.page.evaluate(async (slotId, clipPath) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     slots[slotId].loadFile(clipPath);
   }, id, clip);
 }

@@ -27,7 +27,7 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 /** Loads `clip` into slot `id`, loops it when asked, and binds `key` to it from its badge. */
 async function loadAndBind(app, id, clip, key, { loop = false } = {}) {
   await app.page.evaluate(async (slotId, clipPath, looping) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     await slots[slotId].loadFile(clipPath);
     slots[slotId].updateSettings({ loop: looping });
   }, id, clip, loop);

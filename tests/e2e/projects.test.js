@@ -99,7 +99,7 @@ test('File > Save Project writes the board to the file typed in the save dialog,
   writeFileSync(bell, sineWav({ seconds: 1 }));
   const app = await startApp({ t });
   await app.page.evaluate(async (clip) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     await slots[2].loadFile(clip);
     slots[2].setKey('KeyB');
   }, bell);
@@ -140,7 +140,7 @@ test('Help leads to the quick guide and Back to Ondira to a fresh board with the
   writeFileSync(show, projectText([record(0, { key: 'KeyH' })]));
   const app = await startApp({ args: [show], t });
   await waitForCard(app.page, 0, { key: 'H' });
-  await app.page.evaluate(async () => (await import('/engine/slots.js')).slots[1].setKey('KeyU'));
+  await app.page.evaluate(async () => (await import('/main.js')).mainPage.soundboard.slots[1].setKey('KeyU'));
   await waitForCard(app.page, 1, { key: 'U' });
 
   await click(app, '.page-header-links a');

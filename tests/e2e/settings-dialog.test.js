@@ -26,7 +26,7 @@ test('a region dragged on the waveform is all that the slot\'s key plays', async
   writeFileSync(clip, sineWav({ seconds: 4, amplitude: 0.5 }));
   const app = await startApp({ t });
   await app.page.evaluate(async (clipPath) => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     slots[0].loadFile(clipPath);
   }, clip);
   await waitForClip(app.page, 0);
@@ -48,7 +48,7 @@ test('a region dragged on the waveform is all that the slot\'s key plays', async
   await releaseMouse();
 
   const [start, end] = await app.page.evaluate(async () => {
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     return [slots[0].regionStart, slots[0].regionEnd];
   });
   const pixelSeconds = 4 / (view.width - 2);

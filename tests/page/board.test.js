@@ -67,7 +67,7 @@ describe('a freshly loaded page', () => {
 
   test('shows eight slot cards, then the add-slot card, and makes eight slots', async () => {
     assert.deepEqual(await boardCells(page), [...firstEightCells, 'add-slot-col']);
-    const slotIds = await page.evaluate(async () => (await import('/engine/slots.js')).slots.map((slot) => slot.id));
+    const slotIds = await page.evaluate(async () => (await import('/main.js')).mainPage.soundboard.slots.map((slot) => slot.id));
     assert.deepEqual(slotIds, [0, 1, 2, 3, 4, 5, 6, 7]);
   });
 
@@ -151,7 +151,7 @@ describe('the add-slot card', () => {
     assert.deepEqual(await readCard(page, 8), emptyCard);
     await page.click('.add-slot-card');
     assert.deepEqual((await boardCells(page)).slice(-3), ['slot-card-8', 'slot-card-9', 'add-slot-col']);
-    const slots = await page.evaluate(async () => (await import('/engine/slots.js')).slots
+    const slots = await page.evaluate(async () => (await import('/main.js')).mainPage.soundboard.slots
       .map((slot) => ({ id: slot.id, volume: slot.settings.volume, isMinimized: slot.isMinimized })));
     assert.equal(slots.length, 10);
     assert.deepEqual(slots[9], { id: 9, volume: 1, isMinimized: false });
@@ -159,14 +159,15 @@ describe('the add-slot card', () => {
     await page.close();
   });
 
-  test('createAddSlotButton moves the add-slot card back to the end of the board', async () => {
+  test('opening the adding again moves the add-slot card back to the end of the board', async () => {
     const { page } = await openPage(browser, { pagePath: '/blank.html' });
     await installSlotFixtures(page);
     const cells = await page.evaluate(async () => {
       const board = await fixtures.board(8);
-      board.createSlot(board.slots.length);
+      soundboard.setAddingOpen(false);
+      soundboard.addSlot();
       const lastBeforeMove = board.container.lastElementChild.firstElementChild.id;
-      board.createAddSlotButton();
+      soundboard.setAddingOpen(true);
       return { lastBeforeMove, count: document.querySelectorAll('#add-slot-col').length };
     });
     assert.deepEqual(cells, { lastBeforeMove: 'slot-card-8', count: 1 });
@@ -181,11 +182,11 @@ describe('taking the page down', () => {
     await installSlotFixtures(page);
     const seen = await page.evaluate(async () => {
       const { init } = await import('/ui/main-page.js');
-      const { slots } = await import('/engine/slots.js');
       const container = fixtures.boardContainer();
       fixtures.noticeContainer();
       await fixtures.settingsDialogMarkup();
       const mainPage = init();
+      const { slots } = mainPage.soundboard;
       await Promise.all([mainPage.menuListened, mainPage.soundServerListened, mainPage.fileDragsListened]);
       const made = [...slots];
       const slot = made[0];

@@ -16,10 +16,10 @@ async function pageWithPlayingSlot(host) {
   const opened = await openPage(browser, { host, pagePath: '/blank.html' });
   await installSlotFixtures(opened.page);
   await opened.page.evaluate(async () => {
-    const { SoundSlot } = await import('/engine/sound-slot.js');
-    const { slots } = await import('/engine/slots.js');
-    const [slot, other] = [new SoundSlot(0), new SoundSlot(1)];
-    slots.push(slot, other);
+    const { Soundboard } = await import('/engine/soundboard.js');
+    const { hostClipSource } = await import('/ui/host-clip-source.js');
+    const board = new Soundboard(hostClipSource);
+    const [slot, other] = [board.addSlot(), board.addSlot()];
     slot.buffer = slot.context.createBuffer(1, slot.context.sampleRate * 3, slot.context.sampleRate);
     Object.assign(slot, { regionStart: 0.5, regionEnd: 1.5 });
     slot.play();
@@ -36,7 +36,9 @@ async function pageWithEmptySlot(host) {
   await installSlotFixtures(opened.page);
   await opened.page.evaluate(async () => {
     const { SoundSlot } = await import('/engine/sound-slot.js');
-    window.slot = new SoundSlot(0);
+    const { audioCtx } = await import('/engine/audio-context.js');
+    const { hostClipSource } = await import('/ui/host-clip-source.js');
+    window.slot = new SoundSlot(0, audioCtx, hostClipSource);
     window.heard = fixtures.announcements(slot);
   });
   return opened;

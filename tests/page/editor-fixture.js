@@ -24,8 +24,10 @@ async function installEditors() {
   const { CompressorEditor } = await import('/ui/settings/compressor-editor.js');
   const { EqEditor } = await import('/ui/settings/eq-editor.js');
   const { SoundSlot } = await import('/engine/sound-slot.js');
+  const { audioCtx } = await import('/engine/audio-context.js');
+  const { hostClipSource } = await import('/ui/host-clip-source.js');
   window.editors = { compressor: new CompressorEditor(root), eq: new EqEditor(root) };
-  window.newSlot = (id) => new SoundSlot(id);
+  window.newSlot = (id) => new SoundSlot(id, audioCtx, hostClipSource);
 }
 
 /** A blank page holding the dialog with both editors, tall enough to show it whole. */

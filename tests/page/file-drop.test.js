@@ -19,7 +19,7 @@ const tallWindow = { width: 1200, height: 1100 };
 
 async function openBoard(host = clipHost(), viewport = tallWindow) {
   const opened = await openPage(browser, { host, viewport });
-  await opened.page.evaluate(async () => { window.slots = (await import('/engine/slots.js')).slots; });
+  await opened.page.evaluate(async () => { window.slots = (await import('/main.js')).mainPage.soundboard.slots; });
   return opened;
 }
 

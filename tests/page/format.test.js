@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
   decimalText, formatDecibels, formatTime, keyBadgeText, meterPercent, roundToTenthAwayFromZero, volumeLabel,
-} from '../../ui/board/format.js';
+} from '../../ui/format.js';
 
 describe('formatTime', () => {
   const cases = [

@@ -13,7 +13,7 @@ after(async () => { await browser?.close(); });
 async function openRecordingBoard() {
   const opened = await openPage(browser);
   await opened.page.evaluate(async () => {
-    window.slots = (await import('/engine/slots.js')).slots;
+    window.slots = (await import('/main.js')).mainPage.soundboard.slots;
     window.played = [];
     window.stopped = [];
     for (const slot of window.slots) {
@@ -238,7 +238,7 @@ test('a bound key plays its loaded clip and Escape stops it', async () => {
   });
   const { page } = await openPage(browser, { host });
   await page.click('#slot-empty-controls-0 button');
-  await page.waitForFunction(async () => (await import('/engine/slots.js')).slots[0].buffer !== null);
+  await page.waitForFunction(async () => (await import('/main.js')).mainPage.soundboard.slots[0].buffer !== null);
   await page.click('#slot-key-0');
   await page.keyboard.press('KeyP');
   await page.keyboard.press('KeyP');
@@ -255,7 +255,7 @@ test('a control clicked with the mouse does not also take the bound keys', async
   const { page } = await openPage(browser, { host });
   await page.evaluate(async () => {
     window.played = [];
-    const { slots } = await import('/engine/slots.js');
+    const { slots } = (await import('/main.js')).mainPage.soundboard;
     slots[1].key = 'Space';
     slots[1].play = () => window.played.push(1);
     slots[2].key = 'ArrowLeft';

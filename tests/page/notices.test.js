@@ -114,7 +114,7 @@ function hostForShow() {
   return host;
 }
 
-const load = (id, path) => ({ page }) => page.evaluate((slotId, clip) => window.board.slots[slotId].loadFile(clip), id, path);
+const load = (id, path) => ({ page }) => page.evaluate((slotId, clip) => window.soundboard.slots[slotId].loadFile(clip), id, path);
 /** Restores a project whose records name `paths`, one a slot, as if the user had picked its file. */
 const restore = (paths) => ({ page, host }) => {
   const text = JSON.stringify(paths.map((path, id) => projectRecord(defaults, id, { filePath: path })));

@@ -36,7 +36,7 @@ export async function openProjectBoard(browser, host, count = 8) {
     const { RestoreReport } = await import('/ui/restore-report.js');
     window.board = await fixtures.board(slotCount);
     const report = new RestoreReport(window.notices);
-    window.projects = new ProjectFiles(window.board, {
+    window.projects = new ProjectFiles(window.soundboard, {
       showFailure: (text) => window.notices.error(text),
       showRestoreOutcome: (outcome) => report.show(outcome),
     });
@@ -65,7 +65,7 @@ export function projectRecord(defaults, id, { settings = {}, ...fields } = {}) {
 export function boardState(page) {
   return page.evaluate(() => {
     const text = (id) => document.getElementById(id).textContent;
-    const slotStates = window.board.slots.map((slot) => {
+    const slotStates = window.soundboard.slots.map((slot) => {
       const n = slot.id;
       return {
         id: n,

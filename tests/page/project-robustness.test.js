@@ -16,7 +16,7 @@ const MUTATED_TEXTS = 2000;
  * the board after every one. Answers the first broken rule found, or null.
  */
 async function restoreDamagedTexts(base, count) {
-  const { keyBadgeText, volumeLabel } = await import('/ui/board/format.js');
+  const { keyBadgeText, volumeLabel } = await import('/ui/format.js');
   const { defaultSettings: freshSettings } = await import('/engine/settings.js');
   let seed = 20261217;
   const random = () => {
@@ -82,7 +82,7 @@ async function restoreDamagedTexts(base, count) {
     if (reportedFailure()) failed += 1;
     const cells = [...window.board.container.children];
     if (cells.at(-1).id !== 'add-slot-col' || cells.filter((cell) => cell.id === 'add-slot-col').length !== 1) return `text ${n} left the add-slot card out`;
-    for (const slot of window.board.slots) {
+    for (const slot of window.soundboard.slots) {
       for (const [path, type] of requiredPaths) {
         const value = path.reduce((at, key) => at?.[key], slot.settings);
         // A switch or band type stays as the file stores it, so it only has to be there.
@@ -96,7 +96,7 @@ async function restoreDamagedTexts(base, count) {
       if (shown('slot-comp-toggle').checked !== Boolean(slot.settings.compressorEnabled)) return `text ${n}: card ${slot.id} shows another compressor switch`;
       if (shown('slot-key').textContent !== keyBadgeText(slot.key, false)) return `text ${n}: card ${slot.id} shows another key`;
       if (shown('slot-card').classList.contains('minimized') !== slot.isMinimized) return `text ${n}: card ${slot.id} shows another form`;
-      if (shown('slot-name').textContent !== slot.fileName) return `text ${n}: card ${slot.id} shows another name`;
+      if (shown('slot-name').textContent !== (slot.fileName ?? 'Empty')) return `text ${n}: card ${slot.id} shows another name`;
     }
   }
   return failed > 0 ? null : 'no text failed, so the damage did not reach the restore';

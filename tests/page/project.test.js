@@ -24,9 +24,9 @@ const clips = { 'C:\\Clips\\Tür zu.wav': 2, '/home/me/clips/bell.wav': 1, 'D:\\
  */
 function editBoard(page, { add = 0, edits = [] }) {
   return page.evaluate(async (count, all) => {
-    for (let i = 0; i < count; i++) window.board.addSlot();
+    for (let i = 0; i < count; i++) window.soundboard.addSlot();
     for (const { id, path, key, minimized, settings, region } of all) {
-      const slot = window.board.slots[id];
+      const slot = window.soundboard.slots[id];
       if (path) await slot.loadFile(path);
       if (key) slot.setKey(key);
       if (minimized) slot.setMinimized(true);
@@ -104,7 +104,7 @@ describe('the saved text', () => {
 
   test('writes a number that is not finite as null', async () => {
     const { page, host } = await openProjectBoard(browser, hostWithClips({}, { save_project: () => null }), 1);
-    await page.evaluate(() => window.board.slots[0].setRegion(Infinity, NaN));
+    await page.evaluate(() => window.soundboard.slots[0].setRegion(Infinity, NaN));
     assert.match(await savedText(page, host), /"regionStart": null,\n {4}"regionEnd": null\n/);
     await page.close();
   });
@@ -258,7 +258,7 @@ describe('restoring a project', () => {
     {
       name: 'a file of 8 records on a board of 12 slots leaves slots 8 to 11 as they were',
       count: 12,
-      before: (page) => page.evaluate(() => { window.board.slots[10].setKey('KeyZ'); window.board.slots[11].setMinimized(true); }),
+      before: (page) => page.evaluate(() => { window.soundboard.slots[10].setKey('KeyZ'); window.soundboard.slots[11].setMinimized(true); }),
       records: () => [...Array(8).keys()].map((id) => projectRecord(defaults, id, { key: `Digit${id}` })),
       check: ({ slots, cells }) => {
         assert.deepEqual(cells, cellsOf(12));
@@ -327,7 +327,7 @@ describe('restoring a project', () => {
     },
     {
       name: 'a key that is null or missing leaves the slot unbound, both badges showing "-"',
-      before: (page) => page.evaluate(() => { window.board.slots[0].setKey('KeyQ'); window.board.slots[1].setKey('KeyW'); }),
+      before: (page) => page.evaluate(() => { window.soundboard.slots[0].setKey('KeyQ'); window.soundboard.slots[1].setKey('KeyW'); }),
       records: () => {
         const missingKey = projectRecord(defaults, 1);
         delete missingKey.key;
@@ -373,7 +373,7 @@ describe('restoring a project', () => {
         assert.deepEqual(slots[0].settings, stored.settings);
         assert.equal(slots[0].card.compressor, true);
         const engine = await page.evaluate(() => {
-          const slot = window.board.slots[0];
+          const slot = window.soundboard.slots[0];
           return { types: slot.eqNodes.bands.map((band) => band.type), reduction: slot.getReduction() === slot.compressorNode.reduction };
         });
         assert.deepEqual(engine, { types: ['lowpass', 'peaking', 'peaking', 'peaking'], reduction: true });
@@ -385,9 +385,9 @@ describe('restoring a project', () => {
     {
       name: 'an empty list stops every slot and changes nothing else',
       before: (page) => page.evaluate(async () => {
-        await window.board.slots[4].loadFile('/home/me/clips/bell.wav');
-        window.board.slots[4].setKey('KeyP');
-        window.board.slots[4].play();
+        await window.soundboard.slots[4].loadFile('/home/me/clips/bell.wav');
+        window.soundboard.slots[4].setKey('KeyP');
+        window.soundboard.slots[4].play();
       }),
       records: () => [],
       check: ({ slots, cells }) => {
@@ -486,7 +486,7 @@ describe('a restore that fails', () => {
   for (const { name, text, reason, keys } of failures) {
     test(`on ${name}: reports it, keeps what was applied, leaves the failing slot whole and puts the add-slot card back`, async () => {
       const { page, host, dialogs, console: lines } = await openProjectBoard(browser, hostWithClips(clips));
-      await page.evaluate(() => window.board.slots[1].updateSettings({ volume: 0.3, compressor: { ratio: 6 } }));
+      await page.evaluate(() => window.soundboard.slots[1].updateSettings({ volume: 0.3, compressor: { ratio: 6 } }));
       const untouched = await boardState(page);
       await loadText(page, host, text());
       const after = await boardState(page);
@@ -506,10 +506,11 @@ describe('a restore that breaks outside its records', () => {
   test('is logged and told like a failed record, and the next load restores', async () => {
     const { page, host, dialogs, console: lines } = await openProjectBoard(browser, hostWithClips(clips));
     await page.evaluate(() => {
-      const { board } = window;
-      const build = board.createAddSlotButton;
-      board.createAddSlotButton = () => {
-        board.createAddSlotButton = build;
+      const { board, soundboard } = window;
+      const show = board.showAddingState;
+      board.showAddingState = () => {
+        if (!soundboard.addingOpen) return show.call(board);
+        board.showAddingState = show;
         throw new Error('no room for the add-slot card');
       };
     });

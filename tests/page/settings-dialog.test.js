@@ -10,7 +10,7 @@ after(async () => { await browser?.close(); });
 async function openBoard(host = new FakeHost()) {
   const opened = await openPage(browser, { host });
   await opened.page.evaluate(async () => {
-    window.slots = (await import('/engine/slots.js')).slots;
+    window.slots = (await import('/main.js')).mainPage.soundboard.slots;
     window.withSilentClip = (slot, seconds) => {
       const { sampleRate } = slot.context;
       slot.buffer = slot.context.createBuffer(1, Math.round(sampleRate * seconds), sampleRate);

@@ -70,23 +70,22 @@ export async function toneGainDb(page, { frequency, amplitude = 0.1, settings = 
  * whose value tells the position played (1 + clip time). `actions` change a slot's settings
  * and/or run one of its methods at context times (rounded down to the engine's 16 ms render
  * quantum; `times` holds when each ran).
- * Slot ids are their positions in the board's slot list, which holds exactly these slots.
+ * Slot ids are their positions on a board of exactly these slots.
  */
 export async function renderPlayback(page, { seconds, slots, actions }) {
   return page.evaluate(async ({ seconds, slots: slotSetups, actions }) => {
-    const { SoundSlot } = await import('/engine/sound-slot.js');
-    const { slots } = await import('/engine/slots.js');
+    const { Soundboard } = await import('/engine/soundboard.js');
     const sampleRate = 8000;
     const context = new OfflineAudioContext(1, Math.round(seconds * sampleRate), sampleRate);
-    slots.length = 0;
+    const board = new Soundboard(null, context);
+    const { slots } = board;
     for (const setup of slotSetups) {
-      const slot = new SoundSlot(slots.length, context);
+      const slot = board.addSlot();
       slot.buffer = setup.clip === 'clock'
         ? signal.clockClip(context, setup.clipSeconds)
         : signal.constantClip(context, setup.clipSeconds, setup.level);
       slot.updateSettings(setup.settings || {});
       [slot.regionStart, slot.regionEnd] = setup.region || [null, null];
-      slots.push(slot);
     }
     const times = [];
     const run = ({ slot = 0, settings, method, args = [] }) => {

@@ -7,10 +7,14 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-/** Opens the main page and makes the page's slot list reachable as `window.slots`. */
+/** Opens the main page and makes its slot list and cards reachable as `window.slots` and `window.cards`. */
 async function openBoard(host = new FakeHost()) {
   const opened = await openPage(browser, { host });
-  await opened.page.evaluate(async () => { window.slots = (await import('/engine/slots.js')).slots; });
+  await opened.page.evaluate(async () => {
+    const { mainPage } = await import('/main.js');
+    window.slots = mainPage.soundboard.slots;
+    window.cards = mainPage.board.cards;
+  });
   return opened;
 }
 
@@ -30,7 +34,7 @@ async function loadThroughButton(page, id) {
 }
 
 /**
- * A blank page holding a board of `count` empty slots (`window.board`, `window.slots`), and
+ * A blank page holding a board of `count` empty slots (`window.board`, `window.slots`, `window.cards`), and
  * `window.withClip(slot, seconds)`, which gives a slot a silent decoded clip.
  */
 async function boardOnBlankPage(host = new FakeHost(), count = 2) {
@@ -38,7 +42,8 @@ async function boardOnBlankPage(host = new FakeHost(), count = 2) {
   await installSlotFixtures(opened.page);
   await opened.page.evaluate(async (slotCount) => {
     window.board = await fixtures.board(slotCount);
-    window.slots = board.slots;
+    window.slots = soundboard.slots;
+    window.cards = board.cards;
     window.withClip = (slot, seconds) => {
       const { sampleRate } = slot.context;
       slot.buffer = slot.context.createBuffer(1, Math.round(sampleRate * seconds), sampleRate);
@@ -200,7 +205,7 @@ describe('the seek slider', () => {
     await grabAndMove(page, 0, 0.75);
     await nextFrames(page);
     const held = await page.evaluate((source) => ({
-      dragging: window.slots[0].isDraggingSeek,
+      dragging: window.cards[0].isDraggingSeek,
       value: document.getElementById('slot-seek-0').value,
       elapsed: document.getElementById('slot-time-elapsed-0').textContent,
       sameSource: window.slots[0].activeSource === source,
@@ -210,7 +215,7 @@ describe('the seek slider', () => {
 
     await page.mouse.up();
     const released = await page.evaluate((source) => ({
-      dragging: window.slots[0].isDraggingSeek,
+      dragging: window.cards[0].isDraggingSeek,
       startOffset: window.slots[0].startOffset,
       restarted: window.slots[0].activeSource !== null && window.slots[0].activeSource !== source,
     }), firstSource);
@@ -236,7 +241,7 @@ describe('the seek slider', () => {
       await nextFrames(page);
       await nextFrames(page);
       const shown = await page.evaluate(() => ({
-        dragging: window.slots[0].isDraggingSeek,
+        dragging: window.cards[0].isDraggingSeek,
         playing: window.slots[0].activeSource !== null,
         value: Number(document.getElementById('slot-seek-0').value),
       }));
@@ -252,7 +257,7 @@ describe('the seek slider', () => {
     await grabAndMove(page, 1, 0.5);
     await page.mouse.up();
     const idle = await page.evaluate(() => ({
-      dragging: window.slots[1].isDraggingSeek,
+      dragging: window.cards[1].isDraggingSeek,
       playing: window.slots[1].activeSource !== null,
       cardPlaying: document.getElementById('slot-card-1').classList.contains('playing'),
     }));
@@ -594,7 +599,7 @@ describe('a card on each display frame', () => {
         Object.defineProperty(slot, 'context', { value: clock });
         Object.assign(slot, { activeSource: { loop: false }, startTime: 1, startOffset: 3.5 });
       }
-      slots[1].isDraggingSeek = true;
+      cards[1].isDraggingSeek = true;
       slots[2].activeSource = null;
       for (const id of [1, 2]) {
         Object.assign(document.getElementById(`slot-seek-${id}`), { max: '8', value: '6' });

@@ -46,24 +46,26 @@ function definePageFixtures() {
   }
 
   /**
-   * A board of `count` empty slots in the page's slot list, recording no key, with the notice
-   * area, which shows its failed loads as the main page does: those of a restore on
-   * `window.projects` go to the restore's report instead.
+   * The view of a soundboard (`window.soundboard`) of `count` empty slots on the host's clips,
+   * recording no key, with the notice area, which shows its failed loads as the main page does:
+   * those of a restore on `window.projects` go to the restore's report instead.
    */
   async function board(count) {
     const { Board } = await import('/ui/board/board.js');
-    const { slots } = await import('/engine/slots.js');
+    const { Soundboard } = await import('/engine/soundboard.js');
+    const { hostClipSource } = await import('/ui/host-clip-source.js');
     const { loadFailureText } = await import('/project/error-text.js');
     const { slotLabel } = await import('/ui/slot-label.js');
     const notices = await noticeArea();
-    const made = new Board(boardContainer(), slots, {
+    window.soundboard = new Soundboard(hostClipSource);
+    const made = new Board(boardContainer(), window.soundboard, {
       startKeyRecording: () => {},
       openSettings: () => {},
       showLoadFailure: (slot, error) => {
         if (!window.projects?.restorer.isLoadingInto(slot)) notices.error(loadFailureText(error), slotLabel(slot.id, slot.fileName));
       },
     });
-    made.fill(count);
+    for (let id = 0; id < count; id++) window.soundboard.addSlot();
     return made;
   }
 

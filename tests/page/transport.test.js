@@ -188,9 +188,11 @@ describe('solo', () => {
   test('starting slot B stops slot A, which announces it, and leaves idle slots alone', async () => {
     const { page: board } = await pageWithFixtures();
     const heard = await board.evaluate(async () => {
-      const { slots } = await import('/engine/slots.js');
+      const { Soundboard } = await import('/engine/soundboard.js');
       const context = new OfflineAudioContext(1, 8000, 8000);
-      for (let id = 0; id < 3; id++) slots.push(await signal.slotWithClip(id, context, 1));
+      const board = new Soundboard(null, context);
+      for (let id = 0; id < 3; id++) board.addSlot().buffer = signal.constantClip(context, 1);
+      const { slots } = board;
       slots[0].play();
       const heardBy = slots.map((slot) => fixtures.announcements(slot));
       slots[1].play();

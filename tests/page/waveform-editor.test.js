@@ -27,8 +27,8 @@ async function editorPage() {
     dialog.style.display = 'block';
     dialog.style.position = 'static';
     const { WaveformEditor } = await import('/ui/settings/waveform-editor.js');
-    const board = await fixtures.board(2);
-    window.slots = board.slots;
+    await fixtures.board(2);
+    window.slots = soundboard.slots;
     window.editor = new WaveformEditor(dialog, new AbortController().signal);
     window.plays = [];
     for (const slot of window.slots) {

@@ -1,80 +1,92 @@
 // @ts-check
-// The board: the grid of slot cards followed by the add-slot card.
-import { SoundSlot } from '../../engine/sound-slot.js';
+// The board: a card for every slot of the soundboard, in slot order, followed by the add-slot
+// card while the user may add slots.
 import { pickAudioFile } from '../pick-audio-file.js';
 import { SlotCard } from './slot-card.js';
 
+/**
+ * @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot
+ * @typedef {import('../../engine/sound-slot.js').SlotEvents} SlotEvents
+ */
+
 const ADD_SLOT_CELL_ID = 'add-slot-col';
 
+/**
+ * What sets a card's frames going: a start, a stop (the meter falls back after it), a load and
+ * a settings change (the compressor switch moves the meter).
+ * @type {(keyof SlotEvents)[]}
+ */
+const MOVING_EVENTS = ['started', 'stopped', 'clip-loading', 'settings'];
+
+/** The add-slot card's grid cell; a click on the card calls `addSlot`. @param {() => void} addSlot */
+function addSlotCell(addSlot) {
+  const cell = document.createElement('div');
+  cell.className = 'col';
+  cell.id = ADD_SLOT_CELL_ID;
+  cell.innerHTML = '<div class="card add-slot-card" title="Add New Slot"><i class="bi bi-plus"></i></div>';
+  /** @type {HTMLElement} */ (cell.firstElementChild).addEventListener('click', addSlot);
+  return cell;
+}
+
 export class Board {
-  /** @type {SlotCard[]} */
-  #cards = [];
-  /** @type {(() => void)[]} */
-  #unsubscribes = [];
+  /** Every slot's card, by slot id. @type {SlotCard[]} */
+  cards = [];
+  /**
+   * The cards whose next frame may show something new, each drawn until it settles: a frame
+   * costs the same however many idle slots the board holds.
+   * @type {Set<SlotCard>}
+   */
+  #moving = new Set();
+  /** Ends every subscription of the board when it is disposed. */
+  #lifetime = new AbortController();
+  /** @type {HTMLElement} */
+  #addSlotCell;
 
   /**
+   * Shows the soundboard's slots and every slot added later.
    * @param {HTMLElement} container the grid's element
-   * @param {SoundSlot[]} slots the page's slot list, which the board appends to
+   * @param {import('../../engine/soundboard.js').Soundboard} soundboard
    * @param {{
    *   startKeyRecording: (id: number) => void, openSettings: (id: number) => void,
    *   showLoadFailure: (slot: SoundSlot, error: unknown) => void,
    * }} actions
    */
-  constructor(container, slots, actions) {
+  constructor(container, soundboard, actions) {
     this.container = container;
-    this.slots = slots;
+    this.soundboard = soundboard;
     this.actions = actions;
+    this.#addSlotCell = addSlotCell(() => soundboard.addSlot());
+    container.replaceChildren();
+    for (const slot of soundboard.slots) this.#addCard(slot);
+    this.showAddingState();
+    const lifetime = { signal: this.#lifetime.signal };
+    soundboard.events.on('slot-added', (slot) => this.#addCard(slot), lifetime);
+    soundboard.events.on('adding', () => this.showAddingState(), lifetime);
   }
 
   /**
-   * Empties the grid and fills it with `count` empty slots and the add-slot card.
-   * @param {number} count
+   * Puts the card of a new slot before the add-slot card, so that card always stays last.
+   * @param {SoundSlot} slot
    */
-  fill(count) {
-    this.container.replaceChildren();
-    for (let id = 0; id < count; id++) this.createSlot(id);
-    this.createAddSlotButton();
-  }
-
-  /**
-   * Appends slot `id` to the slot list and its card to the board. `id` is always the current
-   * number of slots.
-   * @param {number} id
-   */
-  createSlot(id) {
-    const slot = new SoundSlot(id);
-    this.slots.push(slot);
+  #addCard(slot) {
     const card = new SlotCard(slot, {
-      loadFileForSlot: (slotId) => this.loadFileForSlot(slotId),
+      loadFileForSlot: (id) => this.loadFileForSlot(id),
       startKeyRecording: this.actions.startKeyRecording,
       openSettings: this.actions.openSettings,
     });
-    this.#cards.push(card);
-    this.container.append(card.cell);
-    this.#unsubscribes.push(slot.events.on('clip-failed', (error) => this.actions.showLoadFailure(slot, error)));
+    this.cards.push(card);
+    this.#moving.add(card);
+    const last = this.#addSlotCell.parentNode === this.container ? this.#addSlotCell : null;
+    this.container.insertBefore(card.cell, last);
+    const lifetime = { signal: this.#lifetime.signal };
+    slot.events.on('clip-failed', (error) => this.actions.showLoadFailure(slot, error), lifetime);
+    for (const event of MOVING_EVENTS) slot.events.on(event, () => this.#moving.add(card), lifetime);
   }
 
-  /** Takes the add-slot card off the board, if it is there. */
-  removeAddSlotButton() {
-    this.container.querySelector(`#${ADD_SLOT_CELL_ID}`)?.remove();
-  }
-
-  /** Puts a fresh add-slot card in the board's last cell. */
-  createAddSlotButton() {
-    this.removeAddSlotButton();
-    const cell = document.createElement('div');
-    cell.className = 'col';
-    cell.id = ADD_SLOT_CELL_ID;
-    cell.innerHTML = '<div class="card add-slot-card" title="Add New Slot"><i class="bi bi-plus"></i></div>';
-    /** @type {HTMLElement} */ (cell.firstElementChild).addEventListener('click', () => this.addSlot());
-    this.container.append(cell);
-  }
-
-  addSlot() {
-    const id = this.slots.length;
-    this.removeAddSlotButton();
-    this.createSlot(id);
-    this.createAddSlotButton();
+  /** The add-slot card in the board's last cell while the user may add slots, else off the board. */
+  showAddingState() {
+    if (this.soundboard.addingOpen) this.container.append(this.#addSlotCell);
+    else this.#addSlotCell.remove();
   }
 
   /**
@@ -83,7 +95,7 @@ export class Board {
    */
   async loadFileForSlot(id) {
     const path = await pickAudioFile();
-    if (path) this.slots[id].loadFile(path);
+    if (path) this.soundboard.slots[id].loadFile(path);
   }
 
   /**
@@ -91,22 +103,22 @@ export class Board {
    * @param {boolean} recording
    */
   showKeyRecording(id, recording) {
-    this.#cards[id].showKeyRecording(recording);
+    this.cards[id].showKeyRecording(recording);
   }
 
-  /** One display frame of every card, in slot order. */
+  /** One display frame of every card that may show something new. */
   drawFrame() {
-    for (const card of this.#cards) card.drawFrame();
+    for (const card of this.#moving) {
+      if (!card.drawFrame()) this.#moving.delete(card);
+    }
   }
 
-  /** Takes every card down and releases the slots the board made, leaving an empty grid. */
+  /** Takes every card and the add-slot card down, leaving an empty grid; the slots stay. */
   dispose() {
-    for (const unsubscribe of this.#unsubscribes) unsubscribe();
-    for (const card of this.#cards) card.dispose();
-    for (const slot of this.slots) slot.dispose();
-    this.slots.length = 0;
-    this.#cards = [];
-    this.#unsubscribes = [];
-    this.removeAddSlotButton();
+    this.#lifetime.abort();
+    for (const card of this.cards) card.dispose();
+    this.cards = [];
+    this.#moving.clear();
+    this.#addSlotCell.remove();
   }
 }

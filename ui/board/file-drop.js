@@ -2,13 +2,7 @@
 // Files dragged from outside the window: the host reports the drag as window events with the
 // cursor position, and the page finds the card under the cursor itself.
 
-/**
- * What a drop needs of the board: its slots, and a new slot with the add-slot card after it.
- * @typedef {{
- *   slots: import('../../engine/sound-slot.js').SoundSlot[],
- *   createSlot: (id: number) => void, createAddSlotButton: () => void,
- * }} DropTarget
- */
+/** @typedef {import('../../engine/soundboard.js').Soundboard} Soundboard */
 
 const HIGHLIGHT = 'drag-over';
 const CARD_SELECTOR = '.slot-card, .add-slot-card';
@@ -39,7 +33,7 @@ function highlightCardAt({ x, y }) {
 /**
  * Loads the first dropped file into the slot under the cursor, or into a new slot when dropped on
  * the add-slot card. Further files and drops outside the cards are ignored.
- * @param {DropTarget} board
+ * @param {Soundboard} board
  * @param {{paths: string[] | null, x: number, y: number}} drop
  */
 function dropOnCard(board, { paths, x, y }) {
@@ -48,21 +42,16 @@ function dropOnCard(board, { paths, x, y }) {
   const card = cardAt(x, y);
   if (!card) return;
   const [path] = paths;
-  const { slots } = board;
-  if (card.classList.contains('add-slot-card')) {
-    const id = slots.length;
-    board.createSlot(id);
-    slots[id].loadFile(path);
-    board.createAddSlotButton();
-    return;
-  }
-  slots[Number(card.id.slice(SLOT_CARD_ID_PREFIX.length))].loadFile(path);
+  const slot = card.classList.contains('add-slot-card')
+    ? board.addSlot()
+    : board.slots[Number(card.id.slice(SLOT_CARD_ID_PREFIX.length))];
+  slot.loadFile(path);
 }
 
 /**
  * Subscribes to the window's file-drag events, each confirmed before the next is asked for.
  * The highlight follows the drag-over events alone, so a drag's entry does nothing.
- * @param {DropTarget} board
+ * @param {Soundboard} board
  * @returns {Promise<(() => void)[]>} the unsubscribe functions
  */
 export async function listenToFileDrags(board) {

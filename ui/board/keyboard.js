@@ -1,6 +1,7 @@
 // @ts-check
 // The page's one keyboard handler: bound keys start their slots, Escape stops everything, and a
 // clicked key badge takes the next key press as its slot's binding.
+import { refuseHeldKey } from '../key-refusal.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
 
@@ -14,12 +15,12 @@ export class Keyboard {
   recordingKeySlotId = null;
 
   /**
-   * @param {SoundSlot[]} slots
+   * @param {import('../../engine/soundboard.js').Soundboard} soundboard
    * @param {(id: number, recording: boolean) => void} showKeyRecording shows or ends a slot's recording state
    * @param {(text: string) => void} showRefusal tells the user why a key was not bound
    */
-  constructor(slots, showKeyRecording, showRefusal) {
-    this.slots = slots;
+  constructor(soundboard, showKeyRecording, showRefusal) {
+    this.soundboard = soundboard;
     this.showKeyRecording = showKeyRecording;
     this.showRefusal = showRefusal;
   }
@@ -40,7 +41,7 @@ export class Keyboard {
     if (id === null) return null;
     this.recordingKeySlotId = null;
     this.showKeyRecording(id, false);
-    return this.slots[id];
+    return this.soundboard.slots[id];
   }
 
   /** For the window's key-down events; a field, so it can be added and removed as it is. */
@@ -53,11 +54,11 @@ export class Keyboard {
       return;
     }
     if (code === 'Escape') {
-      for (const slot of this.slots) slot.stop();
+      this.soundboard.stopAll();
       return;
     }
     if (isModalOpen()) return;
-    this.slots.find((slot) => slot.key === code)?.play();
+    this.soundboard.slotWithKey(code)?.play();
   };
 
   /**
@@ -67,21 +68,6 @@ export class Keyboard {
    * @param {string} code
    */
   #bindKey(slot, code) {
-    if (!refuseHeldKey(this.slots, slot, code, this.showRefusal) && code !== 'Escape') slot.setKey(code);
+    if (!refuseHeldKey(this.soundboard.slots, slot, code, this.showRefusal) && code !== 'Escape') slot.setKey(code);
   }
-}
-
-/**
- * Refuses `code` for `slot` when another slot holds it, telling the user the first such slot;
- * a key may start only one slot.
- * @param {SoundSlot[]} slots
- * @param {SoundSlot} slot
- * @param {string} code
- * @param {(text: string) => void} showRefusal
- * @returns {boolean} whether another slot holds the code
- */
-export function refuseHeldKey(slots, slot, code, showRefusal) {
-  const holder = slots.find((other) => other !== slot && other.key === code);
-  if (holder) showRefusal(`Key ${code} is already used by Slot ${holder.id + 1}`);
-  return holder !== undefined;
 }

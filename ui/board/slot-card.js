@@ -4,9 +4,9 @@
 import { loadUnderWay } from '../../engine/clip-loading.js';
 import { playbackProgress } from '../../engine/progress.js';
 import { playableLength } from '../../engine/region.js';
+import { formatDecibels, formatTime, keyBadgeText, meterPercent, volumeLabel } from '../format.js';
 import { cardElements } from './card-elements.js';
 import { acceptPageDrags } from './file-drop.js';
-import { formatDecibels, formatTime, keyBadgeText, meterPercent, volumeLabel } from './format.js';
 import { thumbWouldMove } from './thumb-pixels.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
@@ -83,9 +83,13 @@ function cardMarkup(id) {
 }
 
 export class SlotCard {
-  /** @type {(() => void)[]} */
-  #unsubscribes;
+  /** Ends every subscription of the card when it is disposed. */
+  #lifetime = new AbortController();
   #recording = false;
+  /** While the user holds the seek thumb, the frames keep off the slider. */
+  isDraggingSeek = false;
+  /** The gain reduction of the last frame, in dB. */
+  #drawnReduction = 0;
   /** @type {number | undefined} the seek slider's width in device pixels, 0 while it is not on screen */
   #seekPixels;
   #seekResizes = new ResizeObserver(([entry]) => {
@@ -103,7 +107,7 @@ export class SlotCard {
     this.cell.className = 'col';
     this.cell.innerHTML = cardMarkup(slot.id);
     this.ui = cardElements(/** @type {HTMLElement} */ (this.cell.firstElementChild), slot.id);
-    this.#unsubscribes = this.#listenToSlot();
+    this.#listenToSlot();
     this.#wireControls(actions);
     acceptPageDrags(this.ui.card);
     this.#seekResizes.observe(this.ui.seek);
@@ -111,22 +115,21 @@ export class SlotCard {
 
   #listenToSlot() {
     const { events } = this.slot;
-    return [
-      events.on('clip-loading', () => this.#showName()),
-      events.on('clip-duration', (duration) => this.#showQuickDuration(duration)),
-      events.on('clip-ready', () => this.#showDecodedClip()),
-      events.on('clip-failed', () => this.#showNoClip()),
-      events.on('clip-emptied', () => {
-        this.#showName();
-        this.#showNoClip();
-      }),
-      events.on('started', () => this.ui.card.classList.add('playing')),
-      events.on('stopped', () => this.#showIdle()),
-      events.on('settings', (patch) => this.#showSettings(patch)),
-      events.on('region', () => this.#updateSlotDurationUi()),
-      events.on('key', () => this.#showKey()),
-      events.on('form', () => this.ui.card.classList.toggle('minimized', this.slot.isMinimized)),
-    ];
+    const lifetime = { signal: this.#lifetime.signal };
+    events.on('clip-loading', () => this.#showName(), lifetime);
+    events.on('clip-duration', (duration) => this.#showQuickDuration(duration), lifetime);
+    events.on('clip-ready', () => this.#showDecodedClip(), lifetime);
+    events.on('clip-failed', () => this.#showNoClip(), lifetime);
+    events.on('clip-emptied', () => {
+      this.#showName();
+      this.#showNoClip();
+    }, lifetime);
+    events.on('started', () => this.ui.card.classList.add('playing'), lifetime);
+    events.on('stopped', () => this.#showIdle(), lifetime);
+    events.on('settings', (patch) => this.#showSettings(patch), lifetime);
+    events.on('region', () => this.#updateSlotDurationUi(), lifetime);
+    events.on('key', () => this.#showKey(), lifetime);
+    events.on('form', () => this.ui.card.classList.toggle('minimized', this.slot.isMinimized), lifetime);
   }
 
   /** @param {CardActions} actions */
@@ -151,21 +154,21 @@ export class SlotCard {
   #wireSeek() {
     const { slot, ui } = this;
     ui.seek.addEventListener('input', () => {
-      slot.isDraggingSeek = true;
+      this.isDraggingSeek = true;
       ui.elapsed.textContent = formatTime(Number(ui.seek.value));
     });
     ui.seek.addEventListener('change', () => {
-      slot.isDraggingSeek = false;
+      this.isDraggingSeek = false;
       slot.seek(Number(ui.seek.value));
     });
     const release = () => {
-      slot.isDraggingSeek = false;
+      this.isDraggingSeek = false;
     };
     for (const type of ['pointerup', 'pointercancel', 'keyup', 'blur']) ui.seek.addEventListener(type, release);
   }
 
   #showName() {
-    for (const label of this.ui.names) label.textContent = this.slot.fileName;
+    for (const label of this.ui.names) label.textContent = this.slot.fileName ?? 'Empty';
   }
 
   /** @param {boolean} recording whether the badges wait for a key */
@@ -237,27 +240,32 @@ export class SlotCard {
   /**
    * The bar along the card's top edge, while a load that has taken more than half a second is
    * under way: filled as far as the load has come, in whole percent.
+   * @returns {boolean} whether a load is under way
    */
   #drawLoadProgress() {
     const { loadProgress, loadProgressFill } = this.ui;
     const load = loadUnderWay(this.slot);
     const visible = load !== null && performance.now() - load.startedAt >= PROGRESS_AFTER_MS;
     show(loadProgress, 'hidden', !visible);
-    if (!load || !visible) return;
+    if (!load) return false;
+    if (!visible) return true;
     const percent = String(Math.floor(load.fraction * 100));
     show(loadProgressFill.style, 'width', `${percent}%`);
     if (loadProgress.getAttribute('aria-valuenow') !== percent) loadProgress.setAttribute('aria-valuenow', percent);
+    return true;
   }
 
   /**
    * One frame: a playing slot's position, unless the user holds the thumb, the meter, and a
    * long load's progress. The thumb is moved only by a whole pixel: on a long clip it stands
    * still for many frames, and each write would repaint the card for nothing.
+   * @returns {boolean} whether the next frame may show something new although the slot announces
+   *   nothing: while it plays or loads, and while its meter still moves after a stop
    */
   drawFrame() {
     const { slot, ui } = this;
     const progress = playbackProgress(slot, slot.context.currentTime);
-    if (progress && !slot.isDraggingSeek) {
+    if (progress && !this.isDraggingSeek) {
       show(ui.seek, 'max', String(progress.length));
       if (thumbWouldMove(Number(ui.seek.value), progress.shown, progress.length, this.#seekPixels)) ui.seek.value = String(progress.shown);
       show(ui.elapsed, 'textContent', formatTime(progress.shown));
@@ -265,13 +273,16 @@ export class SlotCard {
     const reduction = slot.getReduction();
     show(ui.meter.style, 'width', `${meterPercent(reduction)}%`);
     show(ui.reductionLabel, 'textContent', formatDecibels(reduction));
-    this.#drawLoadProgress();
+    const loading = this.#drawLoadProgress();
+    const meterMoved = reduction !== this.#drawnReduction;
+    this.#drawnReduction = reduction;
+    return progress !== null || loading || meterMoved;
   }
 
   /** Stops listening to the slot and takes the card off the board. */
   dispose() {
     this.#seekResizes.disconnect();
-    for (const unsubscribe of this.#unsubscribes) unsubscribe();
+    this.#lifetime.abort();
     this.cell.remove();
   }
 }

@@ -1,7 +1,7 @@
 // @ts-check
 // The dialog's compressor section: its switch and five sliders, the curve whose knee is dragged to
 // set the threshold, and the live gain-reduction readout.
-import { decimalText, meterPercent, roundToTenthAwayFromZero } from '../board/format.js';
+import { decimalText, meterPercent, roundToTenthAwayFromZero } from '../format.js';
 import {
   compressionCurvePoints, compressorGridLevels, kneeHandle, kneeLabel, mapDbToX, mapDbToY, thresholdAt,
 } from './compressor-geometry.js';

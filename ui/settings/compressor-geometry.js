@@ -1,7 +1,7 @@
 // @ts-check
 // The compressor graph's geometry: levels to pixels and back, the static curve, the knee handle and
 // its label, and the threshold a drag sets. Both axes run from -100 dB to 0 dB.
-import { formatDecibels } from '../board/format.js';
+import { formatDecibels } from '../format.js';
 
 /** @typedef {import('../../engine/settings.js').SlotSettings['compressor']} CompressorSettings */
 

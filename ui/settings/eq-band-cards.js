@@ -2,7 +2,7 @@
 // The equalizer's six band cards, built afresh from the record, and what an edit in one of them
 // changes. The cards hold no state of their own: each field names the filter and key it edits.
 import { acceptsSetting } from '../../engine/settings-schema.js';
-import { decimalText } from '../board/format.js';
+import { decimalText } from '../format.js';
 import { eqFilterOf, eqFilterPatch } from './eq-geometry.js';
 
 /** @typedef {import('../../engine/settings.js').SlotSettings['eq']} EqSettings */

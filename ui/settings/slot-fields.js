@@ -1,7 +1,7 @@
 // @ts-check
 // The dialog's own fields: the clip file, the key binding, looping and the two fades.
-import { decimalText } from '../board/format.js';
-import { refuseHeldKey } from '../board/keyboard.js';
+import { decimalText } from '../format.js';
+import { refuseHeldKey } from '../key-refusal.js';
 import { pickAudioFile } from '../pick-audio-file.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */

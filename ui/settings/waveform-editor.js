@@ -2,7 +2,7 @@
 // The dialog's "Waveform & Region" section: the clip's waveform, zoomed and scrolled, its time
 // ruler, and the region drawn by dragging and resized by its edges.
 import { regionInForce } from '../../engine/region.js';
-import { formatTime } from '../board/format.js';
+import { formatTime } from '../format.js';
 import { fitCanvasToBox } from './canvas-box.js';
 import { followDrags } from './pointer-drag.js';
 import { rulerTicks } from './ruler-ticks.js';

@@ -1,5 +1,5 @@
 // @ts-check
-// Texts of the board's badges and time and level readouts, and the fill of its meters.
+// Texts of the page's key badges and time and level readouts, and the fill of its meters.
 
 /**
  * Whole minutes, ":", whole seconds as two digits. Fractions are dropped, never rounded up,

@@ -1,0 +1,12 @@
+// @ts-check
+// The host as the engine's clip source: it reads a file's headers, decodes the file off the
+// page's thread and keeps the samples until the page has read them.
+import { watchDecodeProgress } from './decode-progress.js';
+
+/** @type {import('../engine/clip-loading.js').ClipSource} */
+export const hostClipSource = {
+  probe: (path) => host.invoke('get_audio_duration', { path }),
+  decode: (path, sampleRate, loadId) => host.invoke('decode_audio_file', { path, sampleRate, loadId }),
+  cancel: (loadId) => host.invoke('cancel_audio_decode', { loadId }),
+  watchDecode: watchDecodeProgress,
+};
