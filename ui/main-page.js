@@ -86,10 +86,8 @@ export function init() {
   const showError = (/** @type {string} */ text) => { notices.error(text); };
   const keyboard = new Keyboard(slots, (id, recording) => board.showKeyRecording(id, recording), showError);
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
-  const editorListening = new AbortController();
-  const editors = [new CompressorEditor(dialogElement), new EqEditor(dialogElement)];
-  const settingsDialog = new SettingsDialog(
-    dialogElement, slots, [...editors, new WaveformEditor(dialogElement, editorListening.signal)], showError);
+  const editors = [new CompressorEditor(dialogElement), new EqEditor(dialogElement), new WaveformEditor(dialogElement)];
+  const settingsDialog = new SettingsDialog(dialogElement, slots, editors, showError);
   const board = new Board(container, slots, {
     startKeyRecording: (id) => keyboard.startKeyRecording(id),
     openSettings: (id) => settingsDialog.openSettings(id),
@@ -122,8 +120,6 @@ export function init() {
     window.removeEventListener('pointerup', releaseNoticeFocus);
     notices.dismissAll();
     settingsDialog.dispose();
-    editorListening.abort();
-    for (const editor of editors) editor.dispose();
     board.dispose();
     const subscriptions = [...(await menuListened), ...(await soundServerListened), ...(await fileDragsListened)];
     for (const unsubscribe of subscriptions) unsubscribe();

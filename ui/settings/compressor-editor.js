@@ -12,7 +12,7 @@ import { followDrags } from './pointer-drag.js';
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
 /** @typedef {import('../../engine/settings.js').SettingsPatch} SettingsPatch */
 /** @typedef {import('../../engine/settings.js').SlotSettings['compressor']} CompressorSettings */
-/** @typedef {import('./dialog-editor.js').DialogEditor} DialogEditor */
+/** @typedef {import('./dialog-section.js').DialogSection} DialogSection */
 
 /** Each slider's name (its id without "rng-"), the record key it edits and its label's unit. */
 const controls = /** @type {const} */ ([
@@ -35,15 +35,14 @@ function element(root, id) {
   return found;
 }
 
-/** @implements {DialogEditor} */
+/** @implements {DialogSection} */
 export class CompressorEditor {
   /** @type {SoundSlot | null} */
   #slot = null;
-  #unsubscribe = () => {};
+  #lifetime = new AbortController();
+  #showing = new AbortController();
   /** The curve for the record and size it was built for; rebuilt only when one of them changes. */
   #curve = { key: '', path: new Path2D() };
-  #listening = new AbortController();
-  #stopDrags;
   #graph;
   /** The bar's width as last written; the element gives it back in a form of its own. */
   #reductionWidth = '';
@@ -55,16 +54,16 @@ export class CompressorEditor {
     this.canvas = /** @type {HTMLCanvasElement} */ (element(root, 'compressor-canvas'));
     this.reductionValue = element(root, 'val-reduction');
     this.reductionBar = element(root, 'modal-reduction-bar');
-    this.#graph = new GraphCanvas(this.canvas, () => this.redraw());
+    this.#graph = new GraphCanvas(this.canvas, () => this.redraw(), { signal: this.#lifetime.signal });
     this.#wire();
-    this.#stopDrags = followDrags(this.canvas, {
-      start: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
-      move: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
-    });
   }
 
   #wire() {
-    const { signal } = this.#listening;
+    const { signal } = this.#lifetime;
+    followDrags(this.canvas, {
+      start: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
+      move: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
+    }, { signal });
     this.toggle.addEventListener('change', () => this.#slot?.toggleCompressor(this.toggle.checked), { signal });
     for (const { name, key } of controls) {
       const slider = /** @type {HTMLInputElement} */ (element(this.root, `rng-${name}`));
@@ -83,7 +82,7 @@ export class CompressorEditor {
     this.toggle.checked = slot.settings.compressorEnabled;
     for (const { name, key } of controls) this.setControl(name, slot.settings.compressor[key]);
     this.#showReduction(slot.getReduction());
-    this.#unsubscribe = slot.events.on('settings', (patch) => this.#follow(patch));
+    slot.events.on('settings', (patch) => this.#follow(patch), { signal: this.#showing.signal });
     this.drawCompressionCurve();
   }
 
@@ -188,16 +187,14 @@ export class CompressorEditor {
   }
 
   release() {
-    this.#unsubscribe();
-    this.#unsubscribe = () => {};
+    this.#showing.abort();
+    this.#showing = new AbortController();
     this.#slot = null;
   }
 
   /** Leaves no listener on the section's controls and no subscription to a slot. */
   dispose() {
     this.release();
-    this.#listening.abort();
-    this.#stopDrags();
-    this.#graph.dispose();
+    this.#lifetime.abort();
   }
 }

@@ -6,6 +6,7 @@ import { pickAudioFile } from '../pick-audio-file.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
 /** @typedef {import('../../engine/settings.js').SettingsPatch} SettingsPatch */
+/** @typedef {import('./dialog-section.js').DialogSection} DialogSection */
 
 /**
  * A fade entry as whole milliseconds: the digits before any decimal point or exponent, an empty
@@ -88,18 +89,18 @@ class FadeControls {
   }
 }
 
+/** @implements {DialogSection} */
 export class SlotFields {
-  /** @type {(() => void)[]} */
-  #unsubscribes = [];
+  #lifetime = new AbortController();
+  #showing = new AbortController();
 
   /**
    * @param {HTMLElement} root the dialog
    * @param {SoundSlot[]} slots the page's slot list, for key collisions
    * @param {() => SoundSlot} currentSlot the dialog's slot at the moment of asking
-   * @param {AbortSignal} signal removes the fields' listeners when aborted
    * @param {(text: string) => void} showRefusal tells the user why a key was not bound
    */
-  constructor(root, slots, currentSlot, signal, showRefusal) {
+  constructor(root, slots, currentSlot, showRefusal) {
     this.slots = slots;
     this.currentSlot = currentSlot;
     this.showRefusal = showRefusal;
@@ -108,15 +109,13 @@ export class SlotFields {
     this.key = input(root, 'key-binding-input');
     this.loop = input(root, 'loop-toggle');
     this.fades = [new FadeControls(root, 'in'), new FadeControls(root, 'out')];
-    this.#wire(root, signal);
+    this.#wire(root);
   }
 
-  /**
-   * @param {HTMLElement} root
-   * @param {AbortSignal} signal
-   */
-  #wire(root, signal) {
+  /** @param {HTMLElement} root */
+  #wire(root) {
     const { currentSlot } = this;
+    const { signal } = this.#lifetime;
     root.querySelector('#btn-load-file')?.addEventListener('click', () => this.chooseFile(), { signal });
     root.querySelector('#btn-clear-key')?.addEventListener('click', () => currentSlot().setKey(null), { signal });
     this.key.addEventListener('keydown', (event) => this.captureKey(event), { signal });
@@ -136,14 +135,19 @@ export class SlotFields {
     this.loop.checked = Boolean(slot.settings.loop);
     for (const fade of this.fades) fade.fill(slot);
     const { events } = slot;
+    const { signal } = this.#showing;
     const showPath = () => { this.filePath.value = slot.filePath ?? ''; };
-    this.#unsubscribes = [
-      events.on('clip-loading', showPath),
-      events.on('clip-emptied', showPath),
-      events.on('key', () => { this.key.value = slot.key ?? ''; }),
-      events.on('settings', (patch) => this.#follow(patch)),
-    ];
+    events.on('clip-loading', showPath, { signal });
+    events.on('clip-emptied', showPath, { signal });
+    events.on('key', () => { this.key.value = slot.key ?? ''; }, { signal });
+    events.on('settings', (patch) => this.#follow(patch), { signal });
   }
+
+  /** The fields take their size from the page; nothing is drawn. */
+  redraw() {}
+
+  /** Nothing here moves from frame to frame. */
+  drawFrame() {}
 
   /** @param {SettingsPatch} patch */
   #follow(patch) {
@@ -171,7 +175,12 @@ export class SlotFields {
   }
 
   release() {
-    for (const unsubscribe of this.#unsubscribes) unsubscribe();
-    this.#unsubscribes = [];
+    this.#showing.abort();
+    this.#showing = new AbortController();
+  }
+
+  dispose() {
+    this.release();
+    this.#lifetime.abort();
   }
 }
