@@ -116,3 +116,14 @@ const rulesByPath = new Map(SETTINGS_SCHEMA.map((rule) => [rule.path.join('.'), 
 export function acceptsSetting(path, value) {
   return rulesByPath.get(path.join('.'))?.accepts(value) ?? false;
 }
+
+/**
+ * `value` where it may stand at `path`, else the member's default: how a view reads a fade
+ * length or the waveform view that a record may hold in a form of no use.
+ * @param {SettingPath} path a member of the record
+ * @param {unknown} value
+ */
+export function settingOrDefault(path, value) {
+  const rule = /** @type {SettingRule} */ (rulesByPath.get(path.join('.')));
+  return rule.accepts(value) ? value : rule.initial;
+}

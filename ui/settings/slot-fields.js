@@ -1,5 +1,6 @@
 // @ts-check
 // The dialog's own fields: the clip file, the key binding, looping and the two fades.
+import { isFiniteNumber } from '../../engine/settings-schema.js';
 import { decimalText } from '../board/format.js';
 import { refuseHeldKey } from '../board/keyboard.js';
 import { pickAudioFile } from '../pick-audio-file.js';
@@ -23,7 +24,7 @@ export function wholeMilliseconds(entry) {
  * @param {unknown} stored
  */
 export function shownMilliseconds(stored) {
-  return typeof stored === 'number' && Number.isFinite(stored) ? Math.trunc(stored) : 0;
+  return isFiniteNumber(stored) ? Math.trunc(/** @type {number} */ (stored)) : 0;
 }
 
 /**

@@ -2,6 +2,7 @@
 // The waveform editor's geometry: which stretch of the clip the view shows, how zoom and scroll
 // move it, where a time lies in it, and which region edge a pointer is on. Pure functions of
 // plain numbers.
+import { settingOrDefault } from '../../engine/settings-schema.js';
 
 export const MAX_ZOOM = 512;
 /** The scroll slider holds the centre in thousandths. */
@@ -118,14 +119,14 @@ export function centerAtScroll(position) {
 }
 
 /**
- * The zoom and centre a slot's settings store, as the editor starts from them: a zoom that is not
- * a finite number of at least 1 as 1, a centre that is not finite as 0.5.
+ * The zoom and centre a slot's settings store, as the editor starts from them: either one the
+ * record cannot hold as its default.
  * @param {{waveformZoom: number, waveformZoomCenter: number}} settings
  * @returns {ZoomState}
  */
 export function storedZoomState({ waveformZoom, waveformZoomCenter }) {
   return {
-    zoom: Number.isFinite(waveformZoom) && waveformZoom >= 1 ? waveformZoom : 1,
-    center: Number.isFinite(waveformZoomCenter) ? waveformZoomCenter : 0.5,
+    zoom: /** @type {number} */ (settingOrDefault(['waveformZoom'], waveformZoom)),
+    center: /** @type {number} */ (settingOrDefault(['waveformZoomCenter'], waveformZoomCenter)),
   };
 }
