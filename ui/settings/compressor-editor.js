@@ -5,6 +5,7 @@ import { decimalText, meterPercent, roundToTenthAwayFromZero } from '../board/fo
 import {
   compressionCurvePoints, compressorGridLevels, kneeHandle, kneeLabel, mapDbToX, mapDbToY, thresholdAt,
 } from './compressor-geometry.js';
+import { dialogElement } from './dialog-element.js';
 import { GraphCanvas } from './graph-canvas.js';
 import { drawHandle, pathThrough, strokeCurve, strokeGrid } from './graph-drawing.js';
 import { followDrags } from './pointer-drag.js';
@@ -25,16 +26,6 @@ const controls = /** @type {const} */ ([
 
 const kneeRadius = 6;
 
-/**
- * @param {ParentNode} root
- * @param {string} id
- */
-function element(root, id) {
-  const found = root.querySelector(`#${id}`);
-  if (!(found instanceof HTMLElement)) throw new Error(`The dialog has no #${id}`);
-  return found;
-}
-
 /** @implements {DialogSection} */
 export class CompressorEditor {
   /** @type {SoundSlot | null} */
@@ -50,10 +41,10 @@ export class CompressorEditor {
   /** @param {HTMLElement} root the dialog */
   constructor(root) {
     this.root = root;
-    this.toggle = /** @type {HTMLInputElement} */ (element(root, 'modal-comp-toggle'));
-    this.canvas = /** @type {HTMLCanvasElement} */ (element(root, 'compressor-canvas'));
-    this.reductionValue = element(root, 'val-reduction');
-    this.reductionBar = element(root, 'modal-reduction-bar');
+    this.toggle = dialogElement(root, 'modal-comp-toggle', HTMLInputElement);
+    this.canvas = dialogElement(root, 'compressor-canvas', HTMLCanvasElement);
+    this.reductionValue = dialogElement(root, 'val-reduction', HTMLElement);
+    this.reductionBar = dialogElement(root, 'modal-reduction-bar', HTMLElement);
     this.#graph = new GraphCanvas(this.canvas, () => this.redraw(), { signal: this.#lifetime.signal });
     this.#wire();
   }
@@ -66,7 +57,7 @@ export class CompressorEditor {
     }, { signal });
     this.toggle.addEventListener('change', () => this.#slot?.toggleCompressor(this.toggle.checked), { signal });
     for (const { name, key } of controls) {
-      const slider = /** @type {HTMLInputElement} */ (element(this.root, `rng-${name}`));
+      const slider = dialogElement(this.root, `rng-${name}`, HTMLInputElement);
       // Continuously while the thumb moves, so the sound and the curve follow the hand.
       slider.addEventListener('input', () => this.#slot?.updateSettings({ compressor: { [key]: Number(slider.value) } }), { signal });
     }

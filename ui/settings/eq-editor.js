@@ -3,6 +3,7 @@
 // combined response with a handle per filter to drag, and the six band cards.
 import { eqResponse } from '../../engine/filter-response.js';
 import { buildEqCards, cardEditPatch, editEventOf, refillRefusedField, showEqValues } from './eq-band-cards.js';
+import { dialogElement } from './dialog-element.js';
 import {
   eqDragPatch, eqGridFrequencies, eqGridLevels, eqHandles, mapEqDbToY, mapFreqToX, pickEqTarget, responseFrequencies, spectrumBins,
 } from './eq-geometry.js';
@@ -17,16 +18,6 @@ import { followDrags } from './pointer-drag.js';
 
 const handleRadius = 5;
 const spectrumFill = 'rgba(65, 1, 139, 0.16)';
-
-/**
- * @param {ParentNode} root
- * @param {string} id
- */
-function element(root, id) {
-  const found = root.querySelector(`#${id}`);
-  if (!(found instanceof HTMLElement)) throw new Error(`The dialog has no #${id}`);
-  return found;
-}
 
 /**
  * The chain's response as the engine computes it for its filters' present values, one point per
@@ -67,9 +58,9 @@ export class EqEditor {
 
   /** @param {HTMLElement} root the dialog */
   constructor(root) {
-    this.toggle = /** @type {HTMLInputElement} */ (element(root, 'modal-eq-toggle'));
-    this.canvas = /** @type {HTMLCanvasElement} */ (element(root, 'eq-canvas'));
-    this.container = element(root, 'eq-controls-container');
+    this.toggle = dialogElement(root, 'modal-eq-toggle', HTMLInputElement);
+    this.canvas = dialogElement(root, 'eq-canvas', HTMLCanvasElement);
+    this.container = dialogElement(root, 'eq-controls-container', HTMLElement);
     this.#graph = new GraphCanvas(this.canvas, () => this.redraw(), { signal: this.#lifetime.signal });
     buildEqCards(this.container);
     this.#wire();

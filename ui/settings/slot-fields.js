@@ -4,6 +4,7 @@ import { isFiniteNumber } from '../../engine/settings-schema.js';
 import { decimalText } from '../board/format.js';
 import { refuseHeldKey } from '../board/keyboard.js';
 import { pickAudioFile } from '../pick-audio-file.js';
+import { dialogElement } from './dialog-element.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
 /** @typedef {import('../../engine/settings.js').SettingsPatch} SettingsPatch */
@@ -27,16 +28,6 @@ export function shownMilliseconds(stored) {
   return isFiniteNumber(stored) ? Math.trunc(/** @type {number} */ (stored)) : 0;
 }
 
-/**
- * @param {ParentNode} root
- * @param {string} id
- */
-function input(root, id) {
-  const element = root.querySelector(`#${id}`);
-  if (!(element instanceof HTMLInputElement)) throw new Error(`The dialog has no input #${id}`);
-  return element;
-}
-
 /** One fade's switch, number field and label, and the settings keys they edit. */
 class FadeControls {
   /**
@@ -44,8 +35,8 @@ class FadeControls {
    * @param {'in' | 'out'} which
    */
   constructor(root, which) {
-    this.toggle = input(root, `fade${which}-toggle`);
-    this.field = input(root, `rng-fade${which}`);
+    this.toggle = dialogElement(root, `fade${which}-toggle`, HTMLInputElement);
+    this.field = dialogElement(root, `rng-fade${which}`, HTMLInputElement);
     this.label = /** @type {HTMLElement} */ (root.querySelector(`#val-fade${which}`));
     /** @type {'fadeInEnabled' | 'fadeOutEnabled'} */
     this.enabledKey = which === 'in' ? 'fadeInEnabled' : 'fadeOutEnabled';
@@ -106,9 +97,9 @@ export class SlotFields {
     this.currentSlot = currentSlot;
     this.showRefusal = showRefusal;
     this.title = /** @type {HTMLElement} */ (root.querySelector('#modal-slot-id'));
-    this.filePath = input(root, 'file-path-display');
-    this.key = input(root, 'key-binding-input');
-    this.loop = input(root, 'loop-toggle');
+    this.filePath = dialogElement(root, 'file-path-display', HTMLInputElement);
+    this.key = dialogElement(root, 'key-binding-input', HTMLInputElement);
+    this.loop = dialogElement(root, 'loop-toggle', HTMLInputElement);
     this.fades = [new FadeControls(root, 'in'), new FadeControls(root, 'out')];
     this.#wire(root);
   }

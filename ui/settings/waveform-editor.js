@@ -5,6 +5,7 @@
 import { regionInForce } from '../../engine/region.js';
 import { formatTime } from '../board/format.js';
 import { fitCanvasToBox } from './canvas-box.js';
+import { dialogElement } from './dialog-element.js';
 import { followDrags } from './pointer-drag.js';
 import { dragModeAt, resizedRegion, selectedRegion } from './region-drag.js';
 import { WaveColumns, drawEmptyView, drawPendingSelection, drawRegion, drawRuler } from './waveform-drawing.js';
@@ -22,19 +23,6 @@ import {
  * @typedef {{mode: DragMode, fromX: number, toX: number, moved: boolean}} Drag
  */
 
-/**
- * @param {ParentNode} root
- * @param {string} id
- * @param {new () => Kind} kind
- * @template {HTMLElement} Kind
- * @returns {Kind}
- */
-function find(root, id, kind) {
-  const element = root.querySelector(`#${id}`);
-  if (!(element instanceof kind)) throw new Error(`The dialog has no ${kind.name} #${id}`);
-  return element;
-}
-
 /** @implements {DialogSection} */
 export class WaveformEditor {
   /** @type {SoundSlot | null} */
@@ -51,10 +39,10 @@ export class WaveformEditor {
 
   /** @param {HTMLElement} root the dialog */
   constructor(root) {
-    this.canvas = find(root, 'waveform-canvas', HTMLCanvasElement);
-    this.ruler = find(root, 'waveform-ruler', HTMLCanvasElement);
-    this.scroll = find(root, 'waveform-scroll', HTMLInputElement);
-    this.selectionLabel = find(root, 'waveform-selection-label', HTMLElement);
+    this.canvas = dialogElement(root, 'waveform-canvas', HTMLCanvasElement);
+    this.ruler = dialogElement(root, 'waveform-ruler', HTMLCanvasElement);
+    this.scroll = dialogElement(root, 'waveform-scroll', HTMLInputElement);
+    this.selectionLabel = dialogElement(root, 'waveform-selection-label', HTMLElement);
     this.#wire(root);
   }
 
@@ -62,7 +50,7 @@ export class WaveformEditor {
   #wire(root) {
     const { signal } = this.#lifetime;
     const onClick = (/** @type {string} */ id, /** @type {() => void} */ action) => {
-      find(root, id, HTMLButtonElement).addEventListener('click', action, { signal });
+      dialogElement(root, id, HTMLButtonElement).addEventListener('click', action, { signal });
     };
     onClick('waveform-zoom-in', () => this.#zoomBy('in'));
     onClick('waveform-zoom-out', () => this.#zoomBy('out'));
