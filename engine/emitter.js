@@ -9,16 +9,15 @@ export class Emitter {
   #listeners = new Map();
 
   /**
-   * Calls `listener` with every later `event`, until `signal` aborts or the answered function is
-   * called. A listener given an aborted signal is never added.
+   * Calls `listener` with every later `event` until `signal` aborts; without a signal, for as
+   * long as the emitter lives. A listener given an aborted signal is never added.
    * @template {keyof Events} E
    * @param {E} event
    * @param {(payload: Events[E]) => void} listener
    * @param {{signal?: AbortSignal}} [options]
-   * @returns {() => void} unsubscribes this listener; calling it again does nothing
    */
   on(event, listener, { signal } = {}) {
-    if (signal?.aborted) return () => {};
+    if (signal?.aborted) return;
     let listeners = this.#listeners.get(event);
     if (!listeners) {
       listeners = new Set();
@@ -27,12 +26,8 @@ export class Emitter {
     // A subscription of its own, so the same function subscribed twice is also ended one at a time.
     const wrapped = (/** @type {Events[E]} */ payload) => listener(payload);
     listeners.add(wrapped);
-    const unsubscribe = () => {
-      listeners.delete(wrapped);
-      signal?.removeEventListener('abort', unsubscribe);
-    };
-    signal?.addEventListener('abort', unsubscribe);
-    return unsubscribe;
+    const subscribed = listeners;
+    signal?.addEventListener('abort', () => subscribed.delete(wrapped), { once: true });
   }
 
   /**

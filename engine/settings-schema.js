@@ -38,8 +38,20 @@ function isChainDecibels(value) {
 const FILTER_TYPES = ['lowpass', 'highpass', 'bandpass', 'lowshelf', 'highshelf', 'peaking', 'notch', 'allpass'];
 
 /** @param {unknown} value */
-export function isFilterType(value) {
+function isFilterType(value) {
   return FILTER_TYPES.includes(/** @type {string} */ (value));
+}
+
+/**
+ * The type band `index` (0 to 3) is given for its stored `type`: the outer bands 1 and 4 take
+ * any type the filter accepts; bands 2 and 3, and a band whose type the filter cannot take, are
+ * peaking filters. The record keeps what it stores either way.
+ * @param {number} index
+ * @param {unknown} type
+ * @returns {BiquadFilterType}
+ */
+export function appliedBandType(index, type) {
+  return (index === 0 || index === 3) && isFilterType(type) ? /** @type {BiquadFilterType} */ (type) : 'peaking';
 }
 
 const anything = () => true;
@@ -103,4 +115,15 @@ const rulesByPath = new Map(SETTINGS_SCHEMA.map((rule) => [rule.path.join('.'), 
  */
 export function acceptsSetting(path, value) {
   return rulesByPath.get(path.join('.'))?.accepts(value) ?? false;
+}
+
+/**
+ * `value` where it may stand at `path`, else the member's default: how a view reads a fade
+ * length or the waveform view that a record may hold in a form of no use.
+ * @param {SettingPath} path a member of the record
+ * @param {unknown} value
+ */
+export function settingOrDefault(path, value) {
+  const rule = /** @type {SettingRule} */ (rulesByPath.get(path.join('.')));
+  return rule.accepts(value) ? value : rule.initial;
 }

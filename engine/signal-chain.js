@@ -1,6 +1,6 @@
 // @ts-check
 // A slot's processing chain: which nodes the sound passes, and the settings' values in them.
-import { isChainNumber, isFilterType } from './settings-schema.js';
+import { appliedBandType, isChainNumber } from './settings-schema.js';
 
 /** @typedef {import('./sound-slot.js').SoundSlot} SoundSlot */
 
@@ -11,19 +11,30 @@ function chainNodes(slot) {
 }
 
 /**
+ * The equalizer's filters the sound passes, in signal order: none while the equalizer is off,
+ * and the high- and low-pass only while switched on.
+ * @param {SoundSlot} slot
+ * @returns {BiquadFilterNode[]}
+ */
+export function eqFilters({ settings, eqNodes }) {
+  if (!settings.eqEnabled) return [];
+  const filters = [];
+  if (settings.eq.hp.enabled) filters.push(eqNodes.hp);
+  filters.push(...eqNodes.bands);
+  if (settings.eq.lp.enabled) filters.push(eqNodes.lp);
+  return filters;
+}
+
+/**
  * The nodes after `inputNode`, in signal order, for the current switches. A block that is
- * switched off is left out entirely; the high- and low-pass count only inside the equalizer.
+ * switched off is left out entirely.
  * @param {SoundSlot} slot
  * @returns {AudioNode[]}
  */
 function signalPath(slot) {
-  const { settings, eqNodes } = slot;
-  const path = [];
-  if (settings.eqEnabled) {
-    if (settings.eq.hp.enabled) path.push(eqNodes.hp);
-    path.push(...eqNodes.bands);
-    if (settings.eq.lp.enabled) path.push(eqNodes.lp);
-  }
+  const { settings } = slot;
+  /** @type {AudioNode[]} */
+  const path = eqFilters(slot);
   if (settings.compressorEnabled) path.push(slot.compressorNode, slot.outGainNode);
   path.push(slot.analyser, slot.volumeNode, slot.context.destination);
   return path;
@@ -78,18 +89,6 @@ function setFilter(filter, values, name) {
 }
 
 /**
- * Bands 1 and 4 take any type the filter accepts; bands 2 and 3 are peaking filters whatever
- * their stored type says, and so is a band whose type the filter cannot take.
- * @param {number} index
- * @param {unknown} storedType
- * @returns {BiquadFilterType}
- */
-function bandType(index, storedType) {
-  const takesType = index === 0 || index === 3;
-  return takesType && isFilterType(storedType) ? /** @type {BiquadFilterType} */ (storedType) : 'peaking';
-}
-
-/**
  * Copies the settings into the nodes, switched-off blocks included, so a block sounds right
  * the moment it is switched on.
  * @param {SoundSlot} slot
@@ -110,7 +109,7 @@ export function applySettings(slot) {
     const name = `eq.bands[${index}]`;
     setFilter(band, values, name);
     setParam(band.gain, values.gain, `${name}.gain`);
-    band.type = bandType(index, values.type);
+    band.type = appliedBandType(index, values.type);
   });
 }
 

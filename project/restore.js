@@ -186,15 +186,16 @@ export class ProjectRestorer {
   async #loadClip(slot, path, clip) {
     /** @type {RestoreFailure | null} */
     let failure = null;
-    const stopListening = slot.events.on('clip-failed', (error) => {
+    const listening = new AbortController();
+    slot.events.on('clip-failed', (error) => {
       failure = { reason: loadFailureText(error), slotId: slot.id, fileName: slot.fileName };
-    });
+    }, { signal: listening.signal });
     this.#loadingInto = slot;
     try {
       await slot.loadFile(path, clip);
     } finally {
       this.#loadingInto = null;
-      stopListening();
+      listening.abort();
     }
     return failure;
   }

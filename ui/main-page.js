@@ -102,10 +102,8 @@ export function init() {
   const soundboard = new Soundboard(hostClipSource);
   const keyboard = new Keyboard(soundboard, (id, recording) => board.showKeyRecording(id, recording), showError);
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
-  const editorListening = new AbortController();
-  const editors = [new CompressorEditor(dialogElement), new EqEditor(dialogElement)];
-  const settingsDialog = new SettingsDialog(
-    dialogElement, soundboard.slots, [...editors, new WaveformEditor(dialogElement, editorListening.signal)], showError);
+  const editors = [new CompressorEditor(dialogElement), new EqEditor(dialogElement), new WaveformEditor(dialogElement)];
+  const settingsDialog = new SettingsDialog(dialogElement, soundboard.slots, editors, showError);
   const board = new Board(container, soundboard, {
     startKeyRecording: (id) => keyboard.startKeyRecording(id),
     openSettings: (id) => settingsDialog.openSettings(id),
@@ -138,8 +136,6 @@ export function init() {
     window.removeEventListener('pointerup', releaseNoticeFocus);
     notices.dismissAll();
     settingsDialog.dispose();
-    editorListening.abort();
-    for (const editor of editors) editor.dispose();
     board.dispose();
     soundboard.dispose();
     const subscriptions = [...(await menuListened), ...(await soundServerListened), ...(await fileDragsListened)];

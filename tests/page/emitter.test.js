@@ -21,13 +21,14 @@ describe('the emitter', () => {
     assert.deepEqual(heard, [['a', 'started', 1], ['c', 'started', 1]]);
   });
 
-  test('unsubscribes exactly the subscription whose function is called, once', () => {
+  test('a subscription ends alone when its signal aborts, also the same function subscribed twice', () => {
     const { emitter, heard, listener } = emitterWithLog();
     const same = listener('same', 'key');
-    const first = emitter.on('key', same);
+    const first = new AbortController();
+    emitter.on('key', same, { signal: first.signal });
     emitter.on('key', same);
-    first();
-    first();
+    first.abort();
+    first.abort();
     emitter.emit('key');
     assert.deepEqual(heard, [['same', 'key', undefined]]);
     assert.equal(emitter.listenerCount(), 1);
@@ -35,12 +36,12 @@ describe('the emitter', () => {
 
   test('an event being told reaches the listeners it began with', () => {
     const { emitter, heard, listener } = emitterWithLog();
-    let unsubscribeLater;
+    const later = new AbortController();
     emitter.on('region', () => {
-      unsubscribeLater();
+      later.abort();
       emitter.on('region', listener('added', 'region'));
     });
-    unsubscribeLater = emitter.on('region', listener('later', 'region'));
+    emitter.on('region', listener('later', 'region'), { signal: later.signal });
     emitter.emit('region', 'first');
     emitter.emit('region', 'second');
     assert.deepEqual(heard, [['later', 'region', 'first'], ['added', 'region', 'second']]);

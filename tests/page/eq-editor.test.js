@@ -141,12 +141,13 @@ describe('the band cards', () => {
 });
 
 describe('dragging on the graph', () => {
-  test('a handle follows the pointer outside the graph, stops at its edges, and the cards are rebuilt at each step', async () => {
+  test('a handle follows the pointer outside the graph, stops at its edges, and the cards follow in place, keeping the focus', async () => {
     const page = await sectionShowing({ eqEnabled: true });
     await page.click('#eq-b2-q');
     await dragOnGraph(page, graph, [xOf(800), yOf(0)], [[xOf(1000), yOf(6.4)]]);
     assert.deepEqual((await record(page)).bands[1], { freq: 1000, q: 1, gain: 6, type: 'peaking' });
-    assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BODY', 'the focused field was rebuilt away');
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.id, document.activeElement.value]), ['eq-b2-q', '1'], 'the focused field stays');
+    assert.equal((await cards(page))[2].fields.freq, '1000');
     await dragOnGraph(page, graph, [xOf(1000), yOf(6)], [[700, -40]]);
     assert.deepEqual((await cards(page))[2].fields, { freq: '20000', q: '1', gain: '20' });
     await dragOnGraph(page, graph, [600, 0], [[-30, 250]]);

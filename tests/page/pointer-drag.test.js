@@ -21,12 +21,13 @@ async function dragPage() {
     window.heard = [];
     const log = (name) => (at) => window.heard.push([name, at.x, at.y]);
     const lifetime = new AbortController();
-    window.stopDrags = followDrags(target, {
+    followDrags(target, {
       start: (at) => { log('start')(at); return at.x >= 20; },
       move: log('move'),
       end: log('end'),
     }, { signal: lifetime.signal });
-    window.abortDrags = () => lifetime.abort();
+    window.stopDrags = () => lifetime.abort();
+    window.abortDrags = window.stopDrags;
   });
   return page;
 }

@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
+import { openEditorPage } from './editor-fixture.js';
 import { FakeHost, decodedSine, launchBrowser, noticeTexts, openPage } from './harness.js';
 
 let browser;
@@ -103,6 +104,40 @@ describe('opening the dialog', () => {
     assert.equal(afterSwitch[0], baseline[0]);
     assert.ok(afterSwitch[1] > baseline[1]);
     assert.deepEqual(afterClose, baseline);
+    await page.close();
+  });
+});
+
+describe('disposing the dialog', () => {
+  test('while it shows a slot, lets go of that slot and of every control of its four sections', async () => {
+    const { page } = await openEditorPage(browser);
+    const seen = await page.evaluate(async () => {
+      window.bootstrap = { Modal: { getOrCreateInstance: () => ({ show() {} }) } };
+      const { SettingsDialog } = await import('/ui/settings/settings-dialog.js');
+      const { WaveformEditor } = await import('/ui/settings/waveform-editor.js');
+      const root = document.getElementById('settingsModal');
+      const slots = [newSlot(0)];
+      const dialog = new SettingsDialog(root, slots, [editors.compressor, editors.eq, new WaveformEditor(root)], () => {});
+      dialog.openSettings(0);
+      const following = slots[0].events.listenerCount();
+      dialog.dispose();
+      const before = JSON.stringify([slots[0].settings, slots[0].key]);
+      for (const id of ['loop-toggle', 'fadein-toggle', 'fadeout-toggle', 'modal-comp-toggle', 'modal-eq-toggle']) document.getElementById(id).click();
+      document.getElementById('key-binding-input').dispatchEvent(new KeyboardEvent('keydown', { code: 'KeyQ', bubbles: true }));
+      const fade = document.getElementById('rng-fadein');
+      fade.value = '500';
+      fade.dispatchEvent(new Event('input', { bubbles: true }));
+      const waveform = document.getElementById('waveform-canvas');
+      waveform.dispatchEvent(new PointerEvent('pointermove', { clientX: 10, clientY: 10 }));
+      return {
+        following,
+        after: slots[0].events.listenerCount(),
+        unchanged: JSON.stringify([slots[0].settings, slots[0].key]) === before,
+        waveformCursor: waveform.style.cursor,
+      };
+    });
+    // The fields follow four events, each editor its slot's settings, the waveform five events.
+    assert.deepEqual(seen, { following: 11, after: 0, unchanged: true, waveformCursor: '' });
     await page.close();
   });
 });

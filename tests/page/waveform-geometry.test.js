@@ -2,8 +2,11 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { rulerTicks, tickStep } from '../../ui/settings/ruler-ticks.js';
+import { dragModeAt, resizedRegion, selectedRegion } from '../../ui/settings/region-drag.js';
 import { columnExtremes, columnSpan } from '../../ui/settings/waveform-columns.js';
-import { edgeAt, steppedZoom, timeToX, waveformView, xToTime, zoomInRange } from '../../ui/settings/waveform-view.js';
+import {
+  centerAtScroll, edgeAt, steppedZoom, storedZoomState, timeToX, waveformView, xToTime, zoomInRange, zoomedBy,
+} from '../../ui/settings/waveform-view.js';
 
 describe('the view', () => {
   test('zoom and centre are brought into range', () => {
@@ -50,6 +53,73 @@ describe('the view', () => {
   test('zoom steps double and halve within 1..512, also from a stored zoom off the powers of two', () => {
     assert.deepEqual([1, 256, 512, 3].map((zoom) => steppedZoom(zoom, 'in')), [2, 512, 512, 6]);
     assert.deepEqual([1, 2, 512, 3].map((zoom) => steppedZoom(zoom, 'out')), [1, 1, 256, 1.5]);
+  });
+
+  test('a zoom step recentres on the region\'s middle, and keeps the centre without a region', () => {
+    const cases = [
+      [{ zoom: 1, center: 0.5 }, 'in', { start: 2, end: 4 }, { zoom: 2, center: 0.3 }],
+      [{ zoom: 8, center: 0.9 }, 'out', { start: 0, end: 10 }, { zoom: 4, center: 0.5 }],
+      [{ zoom: 4, center: 0.9 }, 'in', null, { zoom: 8, center: 0.9 }],
+      [{ zoom: 512, center: 0.1 }, 'in', null, { zoom: 512, center: 0.1 }],
+    ];
+    for (const [state, direction, region, expected] of cases) {
+      assert.deepEqual(zoomedBy(state, direction, region, 10), expected, `${direction} from ${JSON.stringify(state)}, region ${JSON.stringify(region)}`);
+    }
+  });
+
+  test('the slider\'s thousandths give the centre, within 0..1, an unreadable value 0', () => {
+    const cases = [['800', 0.8], ['0', 0], ['1000', 1], ['1500', 1], ['-20', 0], ['', 0], ['abc', 0], ['250.9', 0.25]];
+    for (const [position, center] of cases) assert.equal(centerAtScroll(position), center, JSON.stringify(position));
+  });
+
+  test('a slot\'s stored zoom and centre: a zoom below 1 or not finite as 1, a centre not finite as 0.5', () => {
+    const cases = [
+      [{ waveformZoom: 8, waveformZoomCenter: 0.25 }, { zoom: 8, center: 0.25 }],
+      [{ waveformZoom: 0.5, waveformZoomCenter: 7 }, { zoom: 1, center: 7 }],
+      [{ waveformZoom: NaN, waveformZoomCenter: Infinity }, { zoom: 1, center: 0.5 }],
+      [{ waveformZoom: undefined, waveformZoomCenter: 'x' }, { zoom: 1, center: 0.5 }],
+    ];
+    for (const [settings, expected] of cases) assert.deepEqual(storedZoomState(settings), expected, JSON.stringify(settings));
+  });
+});
+
+describe('dragging the region', () => {
+  test('a press on an edge resizes that edge, elsewhere it draws a selection', () => {
+    assert.deepEqual(['start', 'end', null].map(dragModeAt), ['resizeStart', 'resizeEnd', 'create']);
+  });
+
+  test('an edge follows the pointer within the clip, never closer than 0.01 s to the other edge', () => {
+    const region = { start: 2, end: 4 };
+    const cases = [
+      ['resizeStart', 1, { start: 1, end: 4 }],
+      ['resizeStart', -3, { start: 0, end: 4 }],
+      ['resizeStart', 4, { start: 3.99, end: 4 }],
+      ['resizeStart', 9, { start: 3.99, end: 4 }],
+      ['resizeEnd', 6, { start: 2, end: 6 }],
+      ['resizeEnd', 12, { start: 2, end: 10 }],
+      ['resizeEnd', 2, { start: 2, end: 2.01 }],
+      ['resizeEnd', 0, { start: 2, end: 2.01 }],
+    ];
+    for (const [mode, t, expected] of cases) assert.deepEqual(resizedRegion(mode, region, t, 10), expected, `${mode} to ${t} s`);
+    assert.deepEqual(resizedRegion('resizeStart', { start: 9.999, end: 10 }, 10, 10), { start: 9.99, end: 10 });
+  });
+
+  test('an end the slot does not hold leaves the dragged edge at the pointer, held within the clip', () => {
+    assert.deepEqual(resizedRegion('resizeStart', { start: 2, end: null }, 12, 10), { start: 10, end: null });
+    assert.deepEqual(resizedRegion('resizeEnd', { start: null, end: 4 }, -1, 10), { start: null, end: 0 });
+  });
+
+  test('a selection becomes the region between its ends in either order; under 3 px it removes the region', () => {
+    const view = { start: 2, end: 6, length: 4 };
+    const cases = [
+      [64, 192, { start: 3, end: 5 }],
+      [192, 64, { start: 3, end: 5 }],
+      [-50, 300, { start: 2, end: 6 }],
+      [64, 67, { start: 3, end: 3.046875 }],
+      [64, 66.9, null],
+      [64, 64, null],
+    ];
+    for (const [fromX, toX, expected] of cases) assert.deepEqual(selectedRegion(view, 256, fromX, toX), expected, `${fromX} to ${toX}`);
   });
 });
 

@@ -5,6 +5,7 @@ import { decimalText, meterPercent, roundToTenthAwayFromZero } from '../format.j
 import {
   compressionCurvePoints, compressorGridLevels, kneeHandle, kneeLabel, mapDbToX, mapDbToY, thresholdAt,
 } from './compressor-geometry.js';
+import { dialogElement } from './dialog-element.js';
 import { GraphCanvas } from './graph-canvas.js';
 import { drawHandle, pathThrough, strokeCurve, strokeGrid } from './graph-drawing.js';
 import { followDrags } from './pointer-drag.js';
@@ -12,7 +13,7 @@ import { followDrags } from './pointer-drag.js';
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
 /** @typedef {import('../../engine/settings.js').SettingsPatch} SettingsPatch */
 /** @typedef {import('../../engine/settings.js').SlotSettings['compressor']} CompressorSettings */
-/** @typedef {import('./dialog-editor.js').DialogEditor} DialogEditor */
+/** @typedef {import('./dialog-section.js').DialogSection} DialogSection */
 
 /** Each slider's name (its id without "rng-"), the record key it edits and its label's unit. */
 const controls = /** @type {const} */ ([
@@ -25,25 +26,14 @@ const controls = /** @type {const} */ ([
 
 const kneeRadius = 6;
 
-/**
- * @param {ParentNode} root
- * @param {string} id
- */
-function element(root, id) {
-  const found = root.querySelector(`#${id}`);
-  if (!(found instanceof HTMLElement)) throw new Error(`The dialog has no #${id}`);
-  return found;
-}
-
-/** @implements {DialogEditor} */
+/** @implements {DialogSection} */
 export class CompressorEditor {
   /** @type {SoundSlot | null} */
   #slot = null;
-  #unsubscribe = () => {};
+  #lifetime = new AbortController();
+  #showing = new AbortController();
   /** The curve for the record and size it was built for; rebuilt only when one of them changes. */
   #curve = { key: '', path: new Path2D() };
-  #listening = new AbortController();
-  #stopDrags;
   #graph;
   /** The bar's width as last written; the element gives it back in a form of its own. */
   #reductionWidth = '';
@@ -51,23 +41,23 @@ export class CompressorEditor {
   /** @param {HTMLElement} root the dialog */
   constructor(root) {
     this.root = root;
-    this.toggle = /** @type {HTMLInputElement} */ (element(root, 'modal-comp-toggle'));
-    this.canvas = /** @type {HTMLCanvasElement} */ (element(root, 'compressor-canvas'));
-    this.reductionValue = element(root, 'val-reduction');
-    this.reductionBar = element(root, 'modal-reduction-bar');
-    this.#graph = new GraphCanvas(this.canvas, () => this.redraw());
+    this.toggle = dialogElement(root, 'modal-comp-toggle', HTMLInputElement);
+    this.canvas = dialogElement(root, 'compressor-canvas', HTMLCanvasElement);
+    this.reductionValue = dialogElement(root, 'val-reduction', HTMLElement);
+    this.reductionBar = dialogElement(root, 'modal-reduction-bar', HTMLElement);
+    this.#graph = new GraphCanvas(this.canvas, () => this.redraw(), { signal: this.#lifetime.signal });
     this.#wire();
-    this.#stopDrags = followDrags(this.canvas, {
-      start: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
-      move: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
-    });
   }
 
   #wire() {
-    const { signal } = this.#listening;
+    const { signal } = this.#lifetime;
+    followDrags(this.canvas, {
+      start: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
+      move: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
+    }, { signal });
     this.toggle.addEventListener('change', () => this.#slot?.toggleCompressor(this.toggle.checked), { signal });
     for (const { name, key } of controls) {
-      const slider = /** @type {HTMLInputElement} */ (element(this.root, `rng-${name}`));
+      const slider = dialogElement(this.root, `rng-${name}`, HTMLInputElement);
       // Continuously while the thumb moves, so the sound and the curve follow the hand.
       slider.addEventListener('input', () => this.#slot?.updateSettings({ compressor: { [key]: Number(slider.value) } }), { signal });
     }
@@ -83,7 +73,7 @@ export class CompressorEditor {
     this.toggle.checked = slot.settings.compressorEnabled;
     for (const { name, key } of controls) this.setControl(name, slot.settings.compressor[key]);
     this.#showReduction(slot.getReduction());
-    this.#unsubscribe = slot.events.on('settings', (patch) => this.#follow(patch));
+    slot.events.on('settings', (patch) => this.#follow(patch), { signal: this.#showing.signal });
     this.drawCompressionCurve();
   }
 
@@ -188,16 +178,14 @@ export class CompressorEditor {
   }
 
   release() {
-    this.#unsubscribe();
-    this.#unsubscribe = () => {};
+    this.#showing.abort();
+    this.#showing = new AbortController();
     this.#slot = null;
   }
 
   /** Leaves no listener on the section's controls and no subscription to a slot. */
   dispose() {
     this.release();
-    this.#listening.abort();
-    this.#stopDrags();
-    this.#graph.dispose();
+    this.#lifetime.abort();
   }
 }

@@ -1,6 +1,6 @@
 // @ts-check
-// The equalizer's six band cards, built afresh from the record, and what an edit in one of them
-// changes. The cards hold no state of their own: each field names the filter and key it edits.
+// The equalizer's six band cards, built once and filled from the record, and what an edit in one
+// of them changes. The cards hold no state of their own: each field names the filter and key it edits.
 import { acceptsSetting } from '../../engine/settings-schema.js';
 import { decimalText } from '../format.js';
 import { eqFilterOf, eqFilterPatch } from './eq-geometry.js';
@@ -109,13 +109,21 @@ function showValue(field, value) {
 }
 
 /**
- * Empties `container` and builds the six cards from `eq`; every field starts with the record's
- * value. A type none of the selector's options names shows the first option.
+ * Builds the six cards in `container`, in place of what it held; their fields are filled by
+ * `showEqValues`.
+ * @param {HTMLElement} container
+ */
+export function buildEqCards(container) {
+  container.innerHTML = cards.map((card) => `<div class="eq-band-card">${headerMarkup(card)}${typeMarkup(card)}${fieldsMarkup(card)}</div>`).join('');
+}
+
+/**
+ * Shows the record's values in the cards' fields, which stay the same elements, so the one with
+ * the focus keeps it. A type none of the selector's options names shows the first option.
  * @param {HTMLElement} container
  * @param {EqSettings} eq
  */
-export function generateEqControls(container, eq) {
-  container.innerHTML = cards.map((card) => `<div class="eq-band-card">${headerMarkup(card)}${typeMarkup(card)}${fieldsMarkup(card)}</div>`).join('');
+export function showEqValues(container, eq) {
   for (const element of container.querySelectorAll('[data-key]')) {
     const edit = editedBy(element);
     if (edit) showValue(/** @type {HTMLInputElement | HTMLSelectElement} */ (element), valueOf(eq, edit));

@@ -1,7 +1,9 @@
 // @ts-check
 // The dialog's equalizer section: its switch, the graph of the live spectrum and the filters'
 // combined response with a handle per filter to drag, and the six band cards.
-import { cardEditPatch, editEventOf, generateEqControls, refillRefusedField } from './eq-band-cards.js';
+import { eqResponse } from '../../engine/filter-response.js';
+import { buildEqCards, cardEditPatch, editEventOf, refillRefusedField, showEqValues } from './eq-band-cards.js';
+import { dialogElement } from './dialog-element.js';
 import {
   eqDragPatch, eqGridFrequencies, eqGridLevels, eqHandles, mapEqDbToY, mapFreqToX, pickEqTarget, responseFrequencies, spectrumBins,
 } from './eq-geometry.js';
@@ -12,34 +14,10 @@ import { followDrags } from './pointer-drag.js';
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
 /** @typedef {import('../../engine/settings.js').SettingsPatch} SettingsPatch */
 /** @typedef {import('./eq-geometry.js').EqTarget} EqTarget */
-/** @typedef {import('./dialog-editor.js').DialogEditor} DialogEditor */
+/** @typedef {import('./dialog-section.js').DialogSection} DialogSection */
 
 const handleRadius = 5;
 const spectrumFill = 'rgba(65, 1, 139, 0.16)';
-
-/**
- * @param {ParentNode} root
- * @param {string} id
- */
-function element(root, id) {
-  const found = root.querySelector(`#${id}`);
-  if (!(found instanceof HTMLElement)) throw new Error(`The dialog has no #${id}`);
-  return found;
-}
-
-/**
- * The filters in the chain: while the equalizer is on, the enabled pass filters and the four
- * bands; while it is off, none.
- * @param {SoundSlot} slot
- * @returns {BiquadFilterNode[]}
- */
-function activeFilters({ settings, eqNodes }) {
-  if (!settings.eqEnabled) return [];
-  const filters = [...eqNodes.bands];
-  if (settings.eq.hp.enabled) filters.push(eqNodes.hp);
-  if (settings.eq.lp.enabled) filters.push(eqNodes.lp);
-  return filters;
-}
 
 /**
  * The chain's response as the engine computes it for its filters' present values, one point per
@@ -49,14 +27,7 @@ function activeFilters({ settings, eqNodes }) {
  * @param {number} h
  */
 function responsePath(slot, w, h) {
-  const frequencies = responseFrequencies(w);
-  const magnitude = new Float32Array(frequencies.length).fill(1);
-  const filterMagnitude = new Float32Array(frequencies.length);
-  const phase = new Float32Array(frequencies.length);
-  for (const filter of activeFilters(slot)) {
-    filter.getFrequencyResponse(frequencies, filterMagnitude, phase);
-    for (let i = 0; i < magnitude.length; i++) magnitude[i] *= filterMagnitude[i];
-  }
+  const magnitude = eqResponse(slot, responseFrequencies(w));
   const points = [];
   for (let i = 0; i < magnitude.length; i++) {
     const level = 20 * Math.log10(magnitude[i]);
@@ -65,11 +36,12 @@ function responsePath(slot, w, h) {
   return pathThrough(points);
 }
 
-/** @implements {DialogEditor} */
+/** @implements {DialogSection} */
 export class EqEditor {
   /** @type {SoundSlot | null} */
   #slot = null;
-  #unsubscribe = () => {};
+  #lifetime = new AbortController();
+  #showing = new AbortController();
   /** The response for the record and size it was computed for; computed again only when one changes. */
   #response = { key: '', path: new Path2D() };
   /** Where the spectrum's bins stand on the graph, for the sample rate, FFT size and width. */
@@ -77,34 +49,33 @@ export class EqEditor {
   /** The spectrum last read and the one before it, so an unchanged one is noticed. */
   #spectrum = new Uint8Array();
   #previousSpectrum = new Uint8Array();
-  /** While a card's own edit is applied, the cards already show it and are not rebuilt. */
+  /** While a card's own edit is applied, the cards already show it and are not refilled. */
   #editingInCard = false;
   isDraggingEq = false;
   /** @type {EqTarget | null} */
   eqDragTarget = null;
-  #listening = new AbortController();
-  #stopDrags;
   #graph;
 
   /** @param {HTMLElement} root the dialog */
   constructor(root) {
-    this.toggle = /** @type {HTMLInputElement} */ (element(root, 'modal-eq-toggle'));
-    this.canvas = /** @type {HTMLCanvasElement} */ (element(root, 'eq-canvas'));
-    this.container = element(root, 'eq-controls-container');
-    this.#graph = new GraphCanvas(this.canvas, () => this.redraw());
+    this.toggle = dialogElement(root, 'modal-eq-toggle', HTMLInputElement);
+    this.canvas = dialogElement(root, 'eq-canvas', HTMLCanvasElement);
+    this.container = dialogElement(root, 'eq-controls-container', HTMLElement);
+    this.#graph = new GraphCanvas(this.canvas, () => this.redraw(), { signal: this.#lifetime.signal });
+    buildEqCards(this.container);
     this.#wire();
-    this.#stopDrags = followDrags(this.canvas, {
+  }
+
+  #wire() {
+    const { signal } = this.#lifetime;
+    followDrags(this.canvas, {
       start: (at) => this.#startDrag(this.#inGraph(at)),
       move: (at) => {
         const { x, y } = this.#inGraph(at);
         this.handleEqDrag(x, y);
       },
       end: () => this.#endDrag(),
-    });
-  }
-
-  #wire() {
-    const { signal } = this.#listening;
+    }, { signal });
     this.toggle.addEventListener('change', () => this.#slot?.toggleEq(this.toggle.checked), { signal });
     for (const type of ['input', 'change']) {
       this.container.addEventListener(type, (event) => {
@@ -144,24 +115,24 @@ export class EqEditor {
     this.release();
     this.#slot = slot;
     this.toggle.checked = slot.settings.eqEnabled;
-    generateEqControls(this.container, slot.settings.eq);
+    showEqValues(this.container, slot.settings.eq);
     this.#spectrum = new Uint8Array(slot.analyser.frequencyBinCount);
     this.#previousSpectrum = new Uint8Array(slot.analyser.frequencyBinCount);
     // The spectrum on screen was another slot's, which the fresh ones can't be compared with.
     this.#graph.forget();
-    this.#unsubscribe = slot.events.on('settings', (patch) => this.#follow(patch));
+    slot.events.on('settings', (patch) => this.#follow(patch), { signal: this.#showing.signal });
     this.drawEqCurve();
   }
 
   /**
-   * Whoever changed the slot, the section shows it; a drag step rebuilds the cards, so a field
-   * that had the focus loses it.
+   * Whoever changed the slot, the section shows it; the cards are refilled where they stand, so a
+   * field that has the focus keeps it through a drag.
    * @param {SettingsPatch} patch
    */
   #follow({ eqEnabled, eq }) {
     const slot = /** @type {SoundSlot} */ (this.#slot);
     if (eqEnabled !== undefined) this.toggle.checked = eqEnabled;
-    if (eq && !this.#editingInCard) generateEqControls(this.container, slot.settings.eq);
+    if (eq && !this.#editingInCard) showEqValues(this.container, slot.settings.eq);
     if (eqEnabled !== undefined || eq) this.drawEqCurve();
   }
 
@@ -288,8 +259,8 @@ export class EqEditor {
   }
 
   release() {
-    this.#unsubscribe();
-    this.#unsubscribe = () => {};
+    this.#showing.abort();
+    this.#showing = new AbortController();
     this.#slot = null;
     this.#endDrag();
   }
@@ -297,8 +268,6 @@ export class EqEditor {
   /** Leaves no listener on the section's controls and no subscription to a slot. */
   dispose() {
     this.release();
-    this.#listening.abort();
-    this.#stopDrags();
-    this.#graph.dispose();
+    this.#lifetime.abort();
   }
 }

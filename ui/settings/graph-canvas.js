@@ -7,18 +7,19 @@ import { clearGraph } from './graph-drawing.js';
 export class GraphCanvas {
   /** What the bitmap shows, as text; empty when unknown. */
   #drawing = '';
-  #resizes;
 
   /**
    * @param {HTMLCanvasElement} canvas
    * @param {() => void} redraw draws the graph again, after its size changed
+   * @param {{signal: AbortSignal}} options the size stops being watched when `signal` aborts
    */
-  constructor(canvas, redraw) {
+  constructor(canvas, redraw, { signal }) {
     this.canvas = canvas;
     this.box = fitCanvasToBox(canvas);
     // Also when the screen's pixel density changes, so the bitmap stays one pixel per device pixel.
-    this.#resizes = new ResizeObserver(redraw);
-    this.#resizes.observe(canvas, { box: 'device-pixel-content-box' });
+    const resizes = new ResizeObserver(redraw);
+    resizes.observe(canvas, { box: 'device-pixel-content-box' });
+    signal.addEventListener('abort', () => resizes.disconnect());
   }
 
   /** Takes the box's size on screen, which the graph has only once the dialog is shown. */
@@ -43,9 +44,5 @@ export class GraphCanvas {
   /** The next drawing is made whatever it shows, as when its live part can't be compared. */
   forget() {
     this.#drawing = '';
-  }
-
-  dispose() {
-    this.#resizes.disconnect();
   }
 }

@@ -1,6 +1,7 @@
 // @ts-check
-// What the dialog's two graphs draw alike: their palette, background, grid, curve and handles.
+// What the dialog's graphs draw alike: their palette, background, grid, curve and handles.
 
+/** The one palette of the dialog's graphs and waveform. */
 export const graphColors = {
   background: '#f8f9fa',
   grid: '#dee2e6',
@@ -9,6 +10,10 @@ export const graphColors = {
   handle: '#ffc107',
   axisLabel: '#6c757d',
   text: '#212529',
+  tick: '#adb5bd',
+  accent: '#0d6efd',
+  region: 'rgba(13, 110, 253, 0.25)',
+  pending: 'rgba(255, 193, 7, 0.25)',
 };
 export const graphFont = '10px "JetBrains Mono"';
 

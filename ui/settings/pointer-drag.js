@@ -12,14 +12,14 @@
  */
 
 /**
- * Follows drags that start on `element` until `signal` aborts. Positions may lie outside the
- * element once the pointer leaves it. The window is listened to only while a drag lasts.
+ * Follows drags that start on `element` until `signal` aborts, which also ends a drag under way
+ * without calling `end`. Positions may lie outside the element once the pointer leaves it. The
+ * window is listened to only while a drag lasts.
  * @param {HTMLElement} element
  * @param {DragHandlers} handlers
- * @param {{signal?: AbortSignal}} [options]
- * @returns {() => void} Removes every listener added, ending a drag under way without calling `end`.
+ * @param {{signal: AbortSignal}} options
  */
-export function followDrags(element, handlers, { signal } = {}) {
+export function followDrags(element, handlers, { signal }) {
   let stopFollowing = () => {};
 
   /** @param {PointerEvent} event */
@@ -50,13 +50,6 @@ export function followDrags(element, handlers, { signal } = {}) {
     };
   }
 
-  const stop = () => {
-    stopFollowing();
-    element.removeEventListener('pointerdown', onPress);
-    signal?.removeEventListener('abort', stop);
-  };
-  if (signal?.aborted) return stop;
-  element.addEventListener('pointerdown', onPress);
-  signal?.addEventListener('abort', stop);
-  return stop;
+  element.addEventListener('pointerdown', onPress, { signal });
+  signal.addEventListener('abort', () => stopFollowing());
 }

@@ -4,7 +4,7 @@
 import { SlotFields } from './slot-fields.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
-/** @typedef {import('./dialog-editor.js').DialogEditor} DialogEditor */
+/** @typedef {import('./dialog-section.js').DialogSection} DialogSection */
 /** @typedef {{show(): void, hide(): void}} Modal The toolkit's modal behaviour of one dialog. */
 
 /** The toolkit's modal dialogs, from its script bundle, which the page loads before its modules. */
@@ -19,21 +19,21 @@ export class SettingsDialog {
   currentSlotId = null;
   /** From the start of the opening fade to the end of the closing one. */
   #open = false;
-  /** @type {AbortController} */
-  #listening = new AbortController();
+  #lifetime = new AbortController();
+  /** @type {DialogSection[]} */
+  #sections;
 
   /**
    * @param {HTMLElement} element the dialog, `settingsModal`
    * @param {SoundSlot[]} slots the page's slot list
-   * @param {DialogEditor[]} editors the sections that follow the dialog's slot, filled in this order
+   * @param {DialogSection[]} editors the sections that follow the dialog's own fields, filled in this order
    * @param {(text: string) => void} showRefusal tells the user why a key was not bound
    */
   constructor(element, slots, editors, showRefusal) {
     this.element = element;
     this.slots = slots;
-    this.editors = editors;
-    const { signal } = this.#listening;
-    this.fields = new SlotFields(element, slots, () => this.currentSlot(), signal, showRefusal);
+    this.#sections = [new SlotFields(element, slots, () => this.currentSlot(), showRefusal), ...editors];
+    const { signal } = this.#lifetime;
     element.addEventListener('show.bs.modal', () => { this.#open = true; }, { signal });
     element.addEventListener('shown.bs.modal', () => this.#redraw(), { signal });
     element.addEventListener('hidden.bs.modal', () => this.#closed(), { signal });
@@ -51,36 +51,30 @@ export class SettingsDialog {
   openSettings(id) {
     this.currentSlotId = id;
     const slot = this.currentSlot();
-    this.fields.show(slot);
-    for (const editor of this.editors) editor.show(slot);
+    for (const section of this.#sections) section.show(slot);
     modalOf(this.element).show();
   }
 
   /** Once the opening fade is over the views have their size on screen. */
   #redraw() {
-    for (const editor of this.editors) editor.redraw();
+    for (const section of this.#sections) section.redraw();
   }
 
   /** The live graphs move only while the dialog can be seen. */
   drawFrame() {
     if (!this.#open) return;
-    for (const editor of this.editors) editor.drawFrame();
+    for (const section of this.#sections) section.drawFrame();
   }
 
   /** A closed dialog follows no slot; opening it again refills every field. */
   #closed() {
     this.#open = false;
-    this.#release();
+    for (const section of this.#sections) section.release();
   }
 
-  #release() {
-    this.fields.release();
-    for (const editor of this.editors) editor.release();
-  }
-
-  /** Leaves no subscription to any slot and no listener on the dialog. */
+  /** Leaves no subscription to any slot and no listener on the dialog or its sections. */
   dispose() {
-    this.#listening.abort();
-    this.#release();
+    this.#lifetime.abort();
+    for (const section of this.#sections) section.dispose();
   }
 }

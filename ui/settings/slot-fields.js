@@ -1,11 +1,14 @@
 // @ts-check
 // The dialog's own fields: the clip file, the key binding, looping and the two fades.
+import { isFiniteNumber } from '../../engine/settings-schema.js';
 import { decimalText } from '../format.js';
 import { refuseHeldKey } from '../key-refusal.js';
 import { pickAudioFile } from '../pick-audio-file.js';
+import { dialogElement } from './dialog-element.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
 /** @typedef {import('../../engine/settings.js').SettingsPatch} SettingsPatch */
+/** @typedef {import('./dialog-section.js').DialogSection} DialogSection */
 
 /**
  * A fade entry as whole milliseconds: the digits before any decimal point or exponent, an empty
@@ -22,17 +25,7 @@ export function wholeMilliseconds(entry) {
  * @param {unknown} stored
  */
 export function shownMilliseconds(stored) {
-  return typeof stored === 'number' && Number.isFinite(stored) ? Math.trunc(stored) : 0;
-}
-
-/**
- * @param {ParentNode} root
- * @param {string} id
- */
-function input(root, id) {
-  const element = root.querySelector(`#${id}`);
-  if (!(element instanceof HTMLInputElement)) throw new Error(`The dialog has no input #${id}`);
-  return element;
+  return isFiniteNumber(stored) ? Math.trunc(/** @type {number} */ (stored)) : 0;
 }
 
 /** One fade's switch, number field and label, and the settings keys they edit. */
@@ -42,8 +35,8 @@ class FadeControls {
    * @param {'in' | 'out'} which
    */
   constructor(root, which) {
-    this.toggle = input(root, `fade${which}-toggle`);
-    this.field = input(root, `rng-fade${which}`);
+    this.toggle = dialogElement(root, `fade${which}-toggle`, HTMLInputElement);
+    this.field = dialogElement(root, `rng-fade${which}`, HTMLInputElement);
     this.label = /** @type {HTMLElement} */ (root.querySelector(`#val-fade${which}`));
     /** @type {'fadeInEnabled' | 'fadeOutEnabled'} */
     this.enabledKey = which === 'in' ? 'fadeInEnabled' : 'fadeOutEnabled';
@@ -88,35 +81,33 @@ class FadeControls {
   }
 }
 
+/** @implements {DialogSection} */
 export class SlotFields {
-  /** @type {(() => void)[]} */
-  #unsubscribes = [];
+  #lifetime = new AbortController();
+  #showing = new AbortController();
 
   /**
    * @param {HTMLElement} root the dialog
    * @param {SoundSlot[]} slots the page's slot list, for key collisions
    * @param {() => SoundSlot} currentSlot the dialog's slot at the moment of asking
-   * @param {AbortSignal} signal removes the fields' listeners when aborted
    * @param {(text: string) => void} showRefusal tells the user why a key was not bound
    */
-  constructor(root, slots, currentSlot, signal, showRefusal) {
+  constructor(root, slots, currentSlot, showRefusal) {
     this.slots = slots;
     this.currentSlot = currentSlot;
     this.showRefusal = showRefusal;
     this.title = /** @type {HTMLElement} */ (root.querySelector('#modal-slot-id'));
-    this.filePath = input(root, 'file-path-display');
-    this.key = input(root, 'key-binding-input');
-    this.loop = input(root, 'loop-toggle');
+    this.filePath = dialogElement(root, 'file-path-display', HTMLInputElement);
+    this.key = dialogElement(root, 'key-binding-input', HTMLInputElement);
+    this.loop = dialogElement(root, 'loop-toggle', HTMLInputElement);
     this.fades = [new FadeControls(root, 'in'), new FadeControls(root, 'out')];
-    this.#wire(root, signal);
+    this.#wire(root);
   }
 
-  /**
-   * @param {HTMLElement} root
-   * @param {AbortSignal} signal
-   */
-  #wire(root, signal) {
+  /** @param {HTMLElement} root */
+  #wire(root) {
     const { currentSlot } = this;
+    const { signal } = this.#lifetime;
     root.querySelector('#btn-load-file')?.addEventListener('click', () => this.chooseFile(), { signal });
     root.querySelector('#btn-clear-key')?.addEventListener('click', () => currentSlot().setKey(null), { signal });
     this.key.addEventListener('keydown', (event) => this.captureKey(event), { signal });
@@ -136,14 +127,19 @@ export class SlotFields {
     this.loop.checked = Boolean(slot.settings.loop);
     for (const fade of this.fades) fade.fill(slot);
     const { events } = slot;
+    const { signal } = this.#showing;
     const showPath = () => { this.filePath.value = slot.filePath ?? ''; };
-    this.#unsubscribes = [
-      events.on('clip-loading', showPath),
-      events.on('clip-emptied', showPath),
-      events.on('key', () => { this.key.value = slot.key ?? ''; }),
-      events.on('settings', (patch) => this.#follow(patch)),
-    ];
+    events.on('clip-loading', showPath, { signal });
+    events.on('clip-emptied', showPath, { signal });
+    events.on('key', () => { this.key.value = slot.key ?? ''; }, { signal });
+    events.on('settings', (patch) => this.#follow(patch), { signal });
   }
+
+  /** The fields take their size from the page; nothing is drawn. */
+  redraw() {}
+
+  /** Nothing here moves from frame to frame. */
+  drawFrame() {}
 
   /** @param {SettingsPatch} patch */
   #follow(patch) {
@@ -171,7 +167,12 @@ export class SlotFields {
   }
 
   release() {
-    for (const unsubscribe of this.#unsubscribes) unsubscribe();
-    this.#unsubscribes = [];
+    this.#showing.abort();
+    this.#showing = new AbortController();
+  }
+
+  dispose() {
+    this.release();
+    this.#lifetime.abort();
   }
 }

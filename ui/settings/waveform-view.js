@@ -1,8 +1,12 @@
 // @ts-check
-// The waveform editor's geometry: which stretch of the clip the view shows, where a time lies in
-// it, and which region edge a pointer is on. Pure functions of plain numbers.
+// The waveform editor's geometry: which stretch of the clip the view shows, how zoom and scroll
+// move it, where a time lies in it, and which region edge a pointer is on. Pure functions of
+// plain numbers.
+import { settingOrDefault } from '../../engine/settings-schema.js';
 
 export const MAX_ZOOM = 512;
+/** The scroll slider holds the centre in thousandths. */
+export const SCROLL_STEPS = 1000;
 /** A pointer this close to a region edge, or closer, grabs it. */
 export const EDGE_GRAB_DISTANCE = 10;
 
@@ -87,4 +91,42 @@ export function edgeAt(view, width, region, x) {
  */
 export function steppedZoom(zoom, direction) {
   return direction === 'in' ? Math.min(MAX_ZOOM, zoom * 2) : Math.max(1, zoom / 2);
+}
+
+/**
+ * The zoom and centre after a zoom step: the zoom doubled or halved, the centre moved to the
+ * region's middle when there is a region.
+ * @param {ZoomState} state
+ * @param {'in' | 'out'} direction
+ * @param {{start: number, end: number} | null} region
+ * @param {number} duration the clip's length in seconds
+ * @returns {ZoomState}
+ */
+export function zoomedBy({ zoom, center }, direction, region, duration) {
+  return {
+    zoom: steppedZoom(zoom, direction),
+    center: region ? (region.start + region.end) / 2 / duration : center,
+  };
+}
+
+/**
+ * The centre the scroll slider's value stands for: thousandths of the clip within 0..1, an
+ * unreadable value giving 0.
+ * @param {string} position
+ */
+export function centerAtScroll(position) {
+  return Math.min(1, Math.max(0, (Number.parseInt(position, 10) || 0) / SCROLL_STEPS));
+}
+
+/**
+ * The zoom and centre a slot's settings store, as the editor starts from them: either one the
+ * record cannot hold as its default.
+ * @param {{waveformZoom: number, waveformZoomCenter: number}} settings
+ * @returns {ZoomState}
+ */
+export function storedZoomState({ waveformZoom, waveformZoomCenter }) {
+  return {
+    zoom: /** @type {number} */ (settingOrDefault(['waveformZoom'], waveformZoom)),
+    center: /** @type {number} */ (settingOrDefault(['waveformZoomCenter'], waveformZoomCenter)),
+  };
 }
