@@ -6,9 +6,9 @@
 
 namespace {
 
-QString text(const QJsonObject &arguments, QLatin1String name)
+QString text(const QJsonObject &arguments, const char *name)
 {
-    return arguments.value(name).toString();
+    return arguments.value(QLatin1String(name)).toString();
 }
 
 // Answers with what `work` returns, computed off the UI thread.
@@ -20,10 +20,10 @@ void answerFromTask(const CommandContext &context, const CommandReply &reply, Wo
 
 void decode(CommandContext &context, const QJsonObject &arguments, const CommandReply &reply)
 {
-    const QString loadId = text(arguments, QLatin1String("loadId"));
+    const QString loadId = text(arguments, "loadId");
     // Registered before it is queued, so a cancel that overtakes the task still stops it.
     RunningDecodes::StopFlag stop = context.runningDecodes->start(loadId);
-    context.runTask([running = context.runningDecodes, stop, loadId, path = text(arguments, QLatin1String("path")),
+    context.runTask([running = context.runningDecodes, stop, loadId, path = text(arguments, "path"),
                      sampleRate = arguments.value("sampleRate").toInt(), sendEvent = context.sendEvent, reply] {
         CommandResult result = decodeAudioFile(path, sampleRate, loadId, *stop, sendEvent);
         running->finish(loadId, stop);
@@ -43,20 +43,20 @@ std::span<const HostCommand> hostCommands()
          }},
         {"read_audio_file", {pathArgument},
          [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
-             answerFromTask(context, reply, [path = text(arguments, QLatin1String("path"))] { return readAudioFile(path); });
+             answerFromTask(context, reply, [path = text(arguments, "path")] { return readAudioFile(path); });
          }},
         {"get_audio_duration", {pathArgument},
          [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
-             answerFromTask(context, reply, [path = text(arguments, QLatin1String("path"))] { return getAudioDuration(path); });
+             answerFromTask(context, reply, [path = text(arguments, "path")] { return getAudioDuration(path); });
          }},
         {"decode_audio_file", {pathArgument, {"sampleRate", ArgumentKind::SampleRate}, {"loadId"}}, decode},
         {"cancel_audio_decode", {{"loadId"}},
          [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
-             reply(cancelAudioDecode(*context.runningDecodes, text(arguments, QLatin1String("loadId"))));
+             reply(cancelAudioDecode(*context.runningDecodes, text(arguments, "loadId")));
          }},
         {"save_project", {{"content"}},
          [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
-             saveProject(context.dialogs, context.runTask, text(arguments, QLatin1String("content")), reply);
+             saveProject(context.dialogs, context.runTask, text(arguments, "content"), reply);
          }},
         {"load_project", {},
          [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {
@@ -64,7 +64,7 @@ std::span<const HostCommand> hostCommands()
          }},
         {"read_text_file", {pathArgument},
          [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
-             answerFromTask(context, reply, [path = text(arguments, QLatin1String("path"))] { return readTextFile(path); });
+             answerFromTask(context, reply, [path = text(arguments, "path")] { return readTextFile(path); });
          }},
         {"get_startup_file", {},
          [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {
