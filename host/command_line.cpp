@@ -93,6 +93,12 @@ bool readValueOption(CommandLine &commandLine, const QStringList &arguments, qsi
     return false;
 }
 
+void readProjectPath(CommandLine &commandLine, const QString &argument)
+{
+    if (!commandLine.projectPath && argument.endsWith(QLatin1String(".ond"), Qt::CaseSensitive))
+        commandLine.projectPath = argument;
+}
+
 }  // namespace
 
 // An option that is neither ours nor the toolkit's stops the start: taken for a project or
@@ -103,8 +109,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
     for (qsizetype i = 0; i < arguments.size() && commandLine.error.isEmpty(); ++i) {
         const QString &argument = arguments[i];
         const QString toolkitName = toolkitOptionName(argument);
-        if (i == 0 || !looksLikeOption(argument)) {
+        if (i == 0) {
             commandLine.passedOn.append(argument);
+        } else if (!looksLikeOption(argument)) {
+            commandLine.passedOn.append(argument);
+            readProjectPath(commandLine, argument);
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             commandLine.showHelp = true;
         } else if (argument == QLatin1String("--version")) {

@@ -18,10 +18,13 @@ struct CommandLine
     std::optional<QString> outputDevice;
     bool listOutputDevices = false;
     std::optional<DrawingPath> drawing;
+    // The project to open: the first argument after the program that is no option nor an
+    // option's value and ends with ".ond" (exactly, with case).
+    std::optional<QString> projectPath;
     // Set when an option is malformed or unknown; the application then does not start.
     QString error;
-    // The program name and every argument that is not one of ours, in their order: the toolkit and
-    // the project lookup see only these.
+    // The program name and every argument that is not one of ours, in their order: the toolkit
+    // sees only these.
     QStringList passedOn;
 };
 

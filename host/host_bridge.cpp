@@ -67,26 +67,37 @@ CommandReply HostBridge::replyTo(int callId)
 
 void HostBridge::deliver(int callId, const CommandResult &result)
 {
-    if (result.failed)
-        emit failed(callId, result.error);
-    else if (result.isBytes)
-        emit answeredBytes(callId, AppScheme::pageUrl(m_handoff.put(result.bytes)).toString(), double(result.bytes.size()));
-    else if (result.isText)
-        emit answeredText(callId, AppScheme::pageUrl(m_handoff.put(result.bytes)).toString(), double(result.bytes.size()));
-    else if (result.isAudio)
-        deliverAudio(callId, result);
-    else
-        emit answered(callId, result.value.toVariant());
+    std::visit([this, callId](const auto &answer) { deliver(callId, answer); }, result);
 }
 
-void HostBridge::deliverAudio(int callId, const CommandResult &result)
+void HostBridge::deliver(int callId, const JsonAnswer &answer)
+{
+    emit answered(callId, answer.value.toVariant());
+}
+
+void HostBridge::deliver(int callId, const BytesAnswer &answer)
+{
+    emit answeredBytes(callId, AppScheme::pageUrl(m_handoff.put(answer.bytes)).toString(), double(answer.bytes.size()));
+}
+
+void HostBridge::deliver(int callId, const TextAnswer &answer)
+{
+    emit answeredText(callId, AppScheme::pageUrl(m_handoff.put(answer.utf8)).toString(), double(answer.utf8.size()));
+}
+
+void HostBridge::deliver(int callId, const AudioAnswer &answer)
 {
     qint64 size = 0;
-    for (const QByteArray &block : result.blocks)
+    for (const QByteArray &block : answer.blocks)
         size += block.size();
     // The blocks are shared, not copied: the handoff ends up holding the only reference.
-    const QString path = m_handoff.putBlocks(result.blocks);
-    emit answeredAudio(callId, AppScheme::pageUrl(path).toString(), double(size), result.value.toVariant());
+    const QString path = m_handoff.putBlocks(answer.blocks);
+    emit answeredAudio(callId, AppScheme::pageUrl(path).toString(), double(size), QJsonValue(answer.clip).toVariant());
+}
+
+void HostBridge::deliver(int callId, const CommandError &error)
+{
+    emit failed(callId, error.text);
 }
 
 bool HostBridge::releaseAnswer(const QString &url)

@@ -45,7 +45,11 @@ signals:
 private:
     void run(int callId, const std::variant<CheckedCall, QString> &checked);
     void deliver(int callId, const CommandResult &result);
-    void deliverAudio(int callId, const CommandResult &result);
+    void deliver(int callId, const JsonAnswer &answer);
+    void deliver(int callId, const BytesAnswer &answer);
+    void deliver(int callId, const TextAnswer &answer);
+    void deliver(int callId, const AudioAnswer &answer);
+    void deliver(int callId, const CommandError &error);
     CommandReply replyTo(int callId);
 
     CommandDispatcher &m_dispatcher;

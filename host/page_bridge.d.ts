@@ -16,11 +16,43 @@ interface HostDecodedClip {
   release(): Promise<void>;
 }
 
+/** No arguments: the call may leave them out. */
+type NoHostArguments = Record<string, never>;
+
+/** Every host command by name: the arguments it takes and what it answers. The host's table of
+ * commands (host/commands/host_commands.cpp) holds the same names and arguments; a host test
+ * compares the two. */
+interface HostCommands {
+  /** Shows the open dialog for clips; the chosen path, or null when the user cancels. */
+  pick_audio_file: { args: NoHostArguments; answer: string | null };
+  /** The whole file's bytes, up to the clip limit. */
+  read_audio_file: { args: { path: string }; answer: Uint8Array };
+  /** The clip's duration in seconds, from its headers alone. */
+  get_audio_duration: { args: { path: string }; answer: number };
+  /** The clip's samples at the page's rate, with its waveform summary. */
+  decode_audio_file: { args: { path: string; sampleRate: number; loadId: string }; answer: HostDecodedClip };
+  /** Stops the decode under way with that id; null at once, also for an unknown id. */
+  cancel_audio_decode: { args: { loadId: string }; answer: null };
+  /** Shows the save dialog and writes `content` there; null when written and when cancelled. */
+  save_project: { args: { content: string }; answer: null };
+  /** Shows the open dialog for projects; the chosen file's text, or "" when the user cancels. */
+  load_project: { args: NoHostArguments; answer: string };
+  /** The file's text, up to the project limit, checked to be UTF-8. */
+  read_text_file: { args: { path: string }; answer: string };
+  /** The project named on the command line, or null. */
+  get_startup_file: { args: NoHostArguments; answer: string | null };
+}
+
+type HostCommandName = keyof HostCommands;
+
+/** The arguments after the command's name: optional only for a command that takes none. */
+type HostInvokeArguments<C extends HostCommandName> = NoHostArguments extends HostCommands[C]['args']
+  ? [args?: HostCommands[C]['args']]
+  : [args: HostCommands[C]['args']];
+
 declare const host: {
-  /** The clip's samples at the page's rate; rejects with the host's error text. */
-  invoke(command: 'decode_audio_file', args: { path: string; sampleRate: number; loadId: string }): Promise<HostDecodedClip>;
   /** The command's answer; rejects with the host's error text. */
-  invoke(command: string, args?: Record<string, unknown>): Promise<any>;
+  invoke<C extends HostCommandName>(command: C, ...args: HostInvokeArguments<C>): Promise<HostCommands[C]['answer']>;
   /** Fulfilled once the subscription is in place, with the function that ends it. */
   listen(event: string, handler: (payload: any) => void): Promise<() => void>;
 };

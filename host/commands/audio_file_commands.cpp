@@ -17,7 +17,7 @@ FileTypeFilter audioFileFilter()
 void pickAudioFile(FileDialogs &dialogs, const CommandReply &reply)
 {
     dialogs.openFile(audioFileFilter(), [reply](const ChosenPath &path) {
-        reply(CommandResult::ok(path ? QJsonValue(*path) : QJsonValue(QJsonValue::Null)));
+        reply(JsonAnswer{path ? QJsonValue(*path) : QJsonValue(QJsonValue::Null)});
     });
 }
 
@@ -25,8 +25,8 @@ CommandResult readAudioFile(const QString &path)
 {
     FileBytes contents = readWholeFile(path, clipSizeLimit);
     if (auto *error = std::get_if<QString>(&contents))
-        return CommandResult::fail(*error);
-    return CommandResult::fromBytes(std::get<QByteArray>(std::move(contents)));
+        return CommandError{*error};
+    return BytesAnswer{std::get<QByteArray>(std::move(contents))};
 }
 
 namespace {
@@ -45,12 +45,12 @@ QString whyTagLibFailed(const QString &path)
 CommandResult getAudioDuration(const QString &path)
 {
     if (const QString unreadable = whyFileCannotBeRead(path); !unreadable.isEmpty())
-        return CommandResult::fail(unreadable);
+        return CommandError{unreadable};
     // Given a name, TagLib would open the file for writing too; a stream of our own reads only.
     TagLib::FileStream stream(QFile::encodeName(path).constData(), true);
     const TagLib::FileRef file(&stream, true, TagLib::AudioProperties::Average);
     // TagLib keeps a file whose headers it could not parse, a folder even, with a sample rate of 0.
     if (file.isNull() || !file.audioProperties() || file.audioProperties()->sampleRate() <= 0)
-        return CommandResult::fail(whyTagLibFailed(path));
-    return CommandResult::ok(file.audioProperties()->lengthInMilliseconds() / 1000.0);
+        return CommandError{whyTagLibFailed(path)};
+    return JsonAnswer{file.audioProperties()->lengthInMilliseconds() / 1000.0};
 }

@@ -7,34 +7,44 @@
 #include <QString>
 
 #include <functional>
+#include <variant>
 
-// What a host command answers: one JSON value, raw bytes, text, decoded audio, or the underlying
-// error's own text. Bytes, text (as UTF-8) and samples stay bytes up to the calling layer, which
-// carries them to the page outside the web channel, so a large answer is never turned into JSON in
-// one piece.
-struct CommandResult
+// A JSON value, answered to the page as it is.
+struct JsonAnswer
 {
     QJsonValue value;
-    QByteArray bytes;
-    // Decoded audio's bytes in the order the page reads them, in blocks the host frees one by one.
-    QList<QByteArray> blocks;
-    QString error;
-    bool isBytes = false;
-    bool isText = false;
-    bool isAudio = false;
-    bool failed = false;
-
-    static CommandResult ok(QJsonValue value) { return {.value = std::move(value)}; }
-    static CommandResult fromBytes(QByteArray data) { return {.bytes = std::move(data), .isBytes = true}; }
-    // `utf8` must be valid UTF-8; the page receives it as a string.
-    static CommandResult fromText(QByteArray utf8) { return {.bytes = std::move(utf8), .isText = true}; }
-    // `clip` describes the samples (channels, frames, rate, summary) that `blocks` hold.
-    static CommandResult fromAudio(QJsonObject clip, QList<QByteArray> blocks)
-    {
-        return {.value = std::move(clip), .blocks = std::move(blocks), .isAudio = true};
-    }
-    static CommandResult fail(QString error) { return {.error = std::move(error), .failed = true}; }
 };
+
+// A file's bytes; the page receives them as a Uint8Array.
+struct BytesAnswer
+{
+    QByteArray bytes;
+};
+
+// Text as valid UTF-8; the page receives it as a string.
+struct TextAnswer
+{
+    QByteArray utf8;
+};
+
+// Decoded audio: `clip` describes the samples (channels, frames, rate, summary) that `blocks` hold,
+// in the order the page reads them, in blocks the host frees one by one.
+struct AudioAnswer
+{
+    QJsonObject clip;
+    QList<QByteArray> blocks;
+};
+
+// The underlying error's own text.
+struct CommandError
+{
+    QString text;
+};
+
+// What a host command answers. Bytes, text and samples stay bytes up to the calling layer, which
+// carries them to the page outside the web channel, so a large answer is never turned into JSON in
+// one piece.
+using CommandResult = std::variant<JsonAnswer, BytesAnswer, TextAnswer, AudioAnswer, CommandError>;
 
 using CommandReply = std::function<void(CommandResult)>;
 

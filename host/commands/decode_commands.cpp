@@ -18,7 +18,7 @@ CommandResult decodedAnswer(DecodedSamples samples, int sampleRate)
     QByteArray summary = WaveformSummary::of(samples);
     QList<QByteArray> blocks = samples.takeBlocks();
     blocks.append(std::move(summary));
-    return CommandResult::fromAudio(clip, std::move(blocks));
+    return AudioAnswer{clip, std::move(blocks)};
 }
 
 }  // namespace
@@ -29,13 +29,13 @@ CommandResult decodeAudioFile(const QString &path, int sampleRate, const QString
     const auto progress = [&sendEvent, &loadId](double fraction) {
         sendEvent(QStringLiteral("decode-progress"), QJsonObject{{"loadId", loadId}, {"fraction", fraction}});
     };
-    CommandResult result = [&] {
+    CommandResult result = [&]() -> CommandResult {
         auto decoded = decodeAudio({.path = path, .sampleRate = sampleRate, .progress = progress, .abandoned = &abandoned});
         if (auto *error = std::get_if<QString>(&decoded))
-            return CommandResult::fail(*error);
+            return CommandError{*error};
         // Abandoned at the last moment: the samples are dropped here, not handed over.
         if (abandoned)
-            return CommandResult::fail(abandonedText);
+            return CommandError{abandonedText};
         return decodedAnswer(std::get<DecodedSamples>(std::move(decoded)), sampleRate);
     }();
     returnFreedMemory();
@@ -45,5 +45,5 @@ CommandResult decodeAudioFile(const QString &path, int sampleRate, const QString
 CommandResult cancelAudioDecode(RunningDecodes &running, const QString &loadId)
 {
     running.stop(loadId);
-    return CommandResult::ok(QJsonValue::Null);
+    return JsonAnswer{QJsonValue::Null};
 }

@@ -16,13 +16,13 @@ void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QString &co
 {
     // Counted in UTF-16 units, each at least one byte of UTF-8: cheap on the UI thread.
     if (content.size() > projectSizeLimit.bytes) {
-        reply(CommandResult::fail(QStringLiteral("the project is too large to save: %1 (limit %2)")
-                                      .arg(megabytesText(content.size()), megabytesText(projectSizeLimit.bytes))));
+        reply(CommandError{QStringLiteral("the project is too large to save: %1 (limit %2)")
+                               .arg(megabytesText(content.size()), megabytesText(projectSizeLimit.bytes))});
         return;
     }
     dialogs.saveFile(projectFileFilter(), proposedProjectFileName, [runTask, content, reply](const ChosenPath &path) {
         if (!path) {
-            reply(CommandResult::ok(QJsonValue::Null));
+            reply(JsonAnswer{QJsonValue::Null});
             return;
         }
         runTask([path = *path, content, reply] { reply(writeTextFile(path, content)); });
@@ -33,7 +33,7 @@ void loadProject(FileDialogs &dialogs, const RunTask &runTask, const CommandRepl
 {
     dialogs.openFile(projectFileFilter(), [runTask, reply](const ChosenPath &path) {
         if (!path) {
-            reply(CommandResult::ok(QString()));
+            reply(JsonAnswer{QString()});
             return;
         }
         runTask([path = *path, reply] { reply(readTextFile(path)); });
@@ -44,15 +44,15 @@ CommandResult readTextFile(const QString &path)
 {
     FileBytes contents = readWholeFile(path, projectSizeLimit);
     if (auto *error = std::get_if<QString>(&contents))
-        return CommandResult::fail(*error);
+        return CommandError{*error};
 
     // Decoded only to check it. Stateless: a sequence cut short at the end of the file is an
     // error, not input still to come.
     QStringDecoder decodeUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QByteArray &bytes = std::get<QByteArray>(contents);
     if (const QString decoded = decodeUtf8(bytes); decodeUtf8.hasError())
-        return CommandResult::fail(QStringLiteral("stream did not contain valid UTF-8"));
-    return CommandResult::fromText(std::move(bytes));
+        return CommandError{QStringLiteral("stream did not contain valid UTF-8")};
+    return TextAnswer{std::move(bytes)};
 }
 
 namespace {
@@ -72,22 +72,13 @@ CommandResult writeTextFile(const QString &path, const QString &content)
     // Unbuffered, so a write that stops half-way (disk full) shows in write()'s count: a buffered
     // flush that fails inside commit() would go unnoticed and the cut text would replace the file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return CommandResult::fail(saveErrorText(file));
+        return CommandError{saveErrorText(file)};
     const QByteArray bytes = content.toUtf8();
     errno = 0;
     if (file.write(bytes) != bytes.size())
-        return CommandResult::fail(saveErrorText(file));
+        return CommandError{saveErrorText(file)};
     errno = 0;
     if (!file.commit())
-        return CommandResult::fail(saveErrorText(file));
-    return CommandResult::ok(QJsonValue::Null);
-}
-
-QJsonValue startupProjectPath(const QStringList &arguments)
-{
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i].endsWith(QLatin1String(".ond"), Qt::CaseSensitive))
-            return arguments[i];
-    }
-    return QJsonValue::Null;
+        return CommandError{saveErrorText(file)};
+    return JsonAnswer{QJsonValue::Null};
 }

@@ -4,7 +4,6 @@
 #include "file_dialogs.h"
 #include "file_io.h"
 
-#include <QStringList>
 
 FileTypeFilter projectFileFilter();
 // Projects hold a record per slot and are small; this is generous and keeps the board live.
@@ -25,6 +24,3 @@ CommandResult readTextFile(const QString &path);
 // Replaces the file with exactly the UTF-8 bytes of `content`, atomically: a failed write
 // leaves the previous file whole.
 CommandResult writeTextFile(const QString &path, const QString &content);
-
-// The first argument after the program that ends with ".ond" (exactly, with case), or null.
-QJsonValue startupProjectPath(const QStringList &arguments);

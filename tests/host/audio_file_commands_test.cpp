@@ -56,18 +56,19 @@ private slots:
 
         const CommandResult result = readAudioFile(path);
 
-        QVERIFY2(!result.failed, qPrintable(result.error));
-        QVERIFY(result.isBytes);
-        QCOMPARE(result.bytes, contents);
+        QVERIFY2(!isError(result), qPrintable(errorText(result)));
+        QVERIFY(std::holds_alternative<BytesAnswer>(result));
+        QCOMPARE(std::get<BytesAnswer>(result).bytes, contents);
     }
 
     void readAudioFileOfAClipStartsWithRiff()
     {
         const CommandResult result = readAudioFile(pathOf("tone.wav"));
 
-        QVERIFY(result.isBytes);
-        QCOMPARE(result.bytes.size(), QFileInfo(pathOf("tone.wav")).size());
-        QCOMPARE(describe(CommandResult::fromBytes(result.bytes.left(4))), QStringLiteral("bytes [82,73,70,70]"));
+        QVERIFY(std::holds_alternative<BytesAnswer>(result));
+        const QByteArray &bytes = std::get<BytesAnswer>(result).bytes;
+        QCOMPARE(bytes.size(), QFileInfo(pathOf("tone.wav")).size());
+        QCOMPARE(describe(BytesAnswer{bytes.left(4)}), QStringLiteral("bytes [82,73,70,70]"));
     }
 
     void readAudioFileFailsWithTheSystemText_data()
@@ -109,12 +110,14 @@ private slots:
 
         const CommandResult result = getAudioDuration(pathOf(name));
 
-        QVERIFY2(!result.failed, qPrintable(result.error));
-        QVERIFY(result.value.isDouble());
+        QVERIFY2(!isError(result), qPrintable(errorText(result)));
+        QVERIFY(std::holds_alternative<JsonAnswer>(result));
+        const QJsonValue seconds = std::get<JsonAnswer>(result).value;
+        QVERIFY(seconds.isDouble());
         if (tolerance == 0.0)
-            QCOMPARE(result.value.toDouble(), 2.5);
+            QCOMPARE(seconds.toDouble(), 2.5);
         else
-            QVERIFY2(qAbs(result.value.toDouble() - 2.5) <= tolerance, qPrintable(describe(result)));
+            QVERIFY2(qAbs(seconds.toDouble() - 2.5) <= tolerance, qPrintable(describe(result)));
     }
 
     void getAudioDurationFailsWithAText_data()
@@ -136,9 +139,9 @@ private slots:
 
         const CommandResult result = getAudioDuration(pathOf(name));
 
-        QVERIFY2(result.failed, qPrintable(describe(result)));
-        QVERIFY(!result.error.trimmed().isEmpty());
-        QVERIFY2(result.error.contains(errorPart), qPrintable(result.error));
+        QVERIFY2(isError(result), qPrintable(describe(result)));
+        QVERIFY(!errorText(result).trimmed().isEmpty());
+        QVERIFY2(errorText(result).contains(errorPart), qPrintable(errorText(result)));
     }
 
     void pickAudioFileAnswersTheChoice_data()

@@ -40,7 +40,7 @@ private:
     QString pathOf(const QString &name) const { return m_folder.filePath(name); }
 
     QTemporaryDir m_folder;
-    const QStringList m_arguments{"ondira", "a.txt", "b.ond", "c.ond"};
+    const std::optional<QString> m_startupProject = QStringLiteral("b.ond");
     const SendHostEvent m_noEvents = [](const QString &, const QJsonValue &) {};
 
 private slots:
@@ -102,7 +102,7 @@ private slots:
         FakeFileDialogs fakeDialogs(dialogChoice);
         ImmediateTasks runner;
         CollectedReplies replies;
-        CommandDispatcher dispatcher(fakeDialogs, runner.runTask(), m_arguments, m_noEvents);
+        CommandDispatcher dispatcher(fakeDialogs, runner.runTask(), m_startupProject, m_noEvents);
 
         dispatcher.dispatch(command, arguments, replies.reply());
 
@@ -117,7 +117,7 @@ private slots:
         FakeFileDialogs dialogs(pathOf("chosen.ond"));
         ImmediateTasks runner;
         CollectedReplies replies;
-        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_arguments, m_noEvents);
+        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_startupProject, m_noEvents);
 
         dispatcher.dispatch("save_project", QJsonObject{{"content", "{\"é\":1}"}}, replies.reply());
 
@@ -198,14 +198,14 @@ private slots:
         FakeFileDialogs dialogs(pathOf("never.ond"));
         ImmediateTasks runner;
         CollectedReplies replies;
-        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_arguments, m_noEvents);
+        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_startupProject, m_noEvents);
 
         dispatcher.dispatch(command, arguments, replies.reply());
 
         QCOMPARE(replies.results.size(), 1);
         const CommandResult &result = replies.results.first();
-        QVERIFY2(result.failed, qPrintable(describe(result)));
-        QVERIFY2(result.error.contains(errorPart), qPrintable(result.error));
+        QVERIFY2(isError(result), qPrintable(describe(result)));
+        QVERIFY2(errorText(result).contains(errorPart), qPrintable(errorText(result)));
         QCOMPARE(dialogs.requests.size(), 0);
         QCOMPARE(runner.started, 0);
         QVERIFY(!QFile::exists(pathOf("never.ond")));
@@ -232,7 +232,7 @@ private slots:
         for (int i = 0; i < 8; ++i)
             runTask([&release] { release.acquire(); });
         FakeFileDialogs dialogs;
-        CommandDispatcher dispatcher(dialogs, runTask, m_arguments, m_noEvents);
+        CommandDispatcher dispatcher(dialogs, runTask, m_startupProject, m_noEvents);
         AnswerRelay relay;
         QSignalSpy answers(&relay, &AnswerRelay::answered);
 
@@ -247,7 +247,7 @@ private slots:
         FakeFileDialogs dialogs;
         QThreadPool pool;
         CommandDispatcher dispatcher(
-            dialogs, [&pool](std::function<void()> task) { pool.start(std::move(task)); }, m_arguments, m_noEvents);
+            dialogs, [&pool](std::function<void()> task) { pool.start(std::move(task)); }, m_startupProject, m_noEvents);
         AnswerRelay relay;
         QSignalSpy answers(&relay, &AnswerRelay::answered);
 

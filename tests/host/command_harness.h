@@ -39,27 +39,41 @@ struct CollectedReplies
 // any other answer.
 inline QString answeredText(const CommandResult &result)
 {
-    if (!result.isText)
+    const auto *text = std::get_if<TextAnswer>(&result);
+    if (!text)
         return {};
     QStringDecoder decodeUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decodeUtf8(result.bytes);
+    return decodeUtf8(text->utf8);
+}
+
+// The error's text; a null string for an answer.
+inline QString errorText(const CommandResult &result)
+{
+    const auto *error = std::get_if<CommandError>(&result);
+    return error ? error->text : QString();
+}
+
+inline bool isError(const CommandResult &result)
+{
+    return std::holds_alternative<CommandError>(result);
 }
 
 // One line per answer, as the page would see it, so a table row can state the expected answer:
 // a JSON value (text as a JSON string), "bytes [82,73,...]", "audio {clip's layout}" or "error <text>".
 inline QString describe(const CommandResult &result)
 {
-    if (result.failed)
-        return QStringLiteral("error ") + result.error;
-    if (result.isBytes) {
+    if (const auto *error = std::get_if<CommandError>(&result))
+        return QStringLiteral("error ") + error->text;
+    if (const auto *bytes = std::get_if<BytesAnswer>(&result)) {
         QStringList numbers;
-        for (const char byte : result.bytes)
+        for (const char byte : bytes->bytes)
             numbers.append(QString::number(static_cast<unsigned char>(byte)));
         return QStringLiteral("bytes [%1]").arg(numbers.join(','));
     }
-    if (result.isAudio)
-        return QStringLiteral("audio ") + QString::fromUtf8(QJsonDocument(result.value.toObject()).toJson(QJsonDocument::Compact));
-    const QJsonValue value = result.isText ? QJsonValue(answeredText(result)) : result.value;
+    if (const auto *audio = std::get_if<AudioAnswer>(&result))
+        return QStringLiteral("audio ") + QString::fromUtf8(QJsonDocument(audio->clip).toJson(QJsonDocument::Compact));
+    const auto *json = std::get_if<JsonAnswer>(&result);
+    const QJsonValue value = json ? json->value : QJsonValue(answeredText(result));
     const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }

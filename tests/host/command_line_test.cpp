@@ -57,6 +57,33 @@ private slots:
         QCOMPARE(commandLine.passedOn, passedOn);
     }
 
+    void theProjectIsTheFirstProjectArgument_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("projectPath");  // null: none
+
+        QTest::newRow("first of several") << QStringList{"ondira", "a.txt", "b.ond", "c.ond"} << "b.ond";
+        QTest::newRow("capitals do not count") << QStringList{"ondira", "B.OND"} << QString();
+        QTest::newRow("ends otherwise") << QStringList{"ondira", "x.ond.bak"} << QString();
+        QTest::newRow("the bare extension counts") << QStringList{"ondira", ".ond"} << ".ond";
+        QTest::newRow("kept as given") << QStringList{"ondira", "../shows/Città.ond"} << "../shows/Città.ond";
+        QTest::newRow("the program itself is skipped") << QStringList{"/opt/x.ond"} << QString();
+        QTest::newRow("no arguments") << QStringList{"ondira"} << QString();
+        QTest::newRow("nothing at all") << QStringList{} << QString();
+        QTest::newRow("an option's value is no project")
+            << QStringList{"ondira", "--output-device", "a.ond", "-qwindowtitle", "b.ond", "c.ond"} << "c.ond";
+        QTest::newRow("the web engine's arguments are not read")
+            << QStringList{"ondira", "--webEngineArgs", "--enable-logging", "d.ond"} << QString();
+    }
+
+    void theProjectIsTheFirstProjectArgument()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, projectPath);
+
+        QCOMPARE(parseCommandLine(arguments).projectPath.value_or(QString()), projectPath);
+    }
+
     void theOutputDeviceOptionsAreTakenOut_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -43,10 +43,11 @@ QList<float> floatsAt(const QByteArray &bytes, qint64 start, qint64 count)
 
 DecodedClip readBack(const CommandResult &result)
 {
+    const auto &audio = std::get<AudioAnswer>(result);
     QByteArray bytes;
-    for (const QByteArray &block : result.blocks)
+    for (const QByteArray &block : audio.blocks)
         bytes += block;
-    DecodedClip decoded{result.value.toObject(), {}, {}, {}};
+    DecodedClip decoded{audio.clip, {}, {}, {}};
     const int channels = decoded.clip["channels"].toInt();
     const qint64 frames = qint64(decoded.clip["frames"].toDouble());
     const qint64 blocks = qint64(decoded.clip["summaryBlocks"].toDouble());
@@ -191,7 +192,7 @@ private slots:
 
         const CommandResult result = decode(name);
 
-        QVERIFY2(result.isAudio, qPrintable(describe(result)));
+        QVERIFY2(std::holds_alternative<AudioAnswer>(result), qPrintable(describe(result)));
         const DecodedClip decoded = readBack(result);
         QCOMPARE(decoded.clip["channels"].toInt(), channels);
         QCOMPARE(decoded.clip["sampleRate"].toInt(), pageRate);
@@ -271,7 +272,7 @@ private slots:
         const CommandResult result = decode(name);
 
         QCOMPARE(describe(result), "error " + error);
-        QVERIFY(result.blocks.isEmpty());
+        QVERIFY(!std::holds_alternative<AudioAnswer>(result));
     }
 
     void aCancelStopsOnlyTheDecodeWithItsIdEvenBeforeItStarts()

@@ -142,8 +142,8 @@ private slots:
 
         const CommandResult result = readTextFile(pathOf("at-project-limit.ond"));
 
-        QVERIFY2(result.isText, qPrintable(result.error));
-        QCOMPARE(result.bytes.size(), projectSizeLimit.bytes);
+        QVERIFY2(std::holds_alternative<TextAnswer>(result), qPrintable(errorText(result)));
+        QCOMPARE(std::get<TextAnswer>(result).utf8.size(), projectSizeLimit.bytes);
     }
 
     void refusesToSaveAProjectOverTheLimitBeforeAsking()

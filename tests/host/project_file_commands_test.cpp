@@ -152,9 +152,9 @@ private slots:
 
         QCOMPARE(replies.results.size(), 1);
         const CommandResult &result = replies.results.first();
-        QVERIFY2(result.failed, qPrintable(describe(result)));
-        QVERIFY(!result.error.trimmed().isEmpty());
-        QVERIFY2(result.error.contains(errorPart), qPrintable(result.error));
+        QVERIFY2(isError(result), qPrintable(describe(result)));
+        QVERIFY(!errorText(result).trimmed().isEmpty());
+        QVERIFY2(errorText(result).contains(errorPart), qPrintable(errorText(result)));
         QCOMPARE(readBytes(pathOf("show.ond")), oldText);
         QVERIFY(QFileInfo(pathOf("folder.ond")).isDir());
         QCOMPARE(entriesOf(m_folder->path()), QStringList({"folder.ond", "show.ond"}));
@@ -264,29 +264,6 @@ private slots:
         QCOMPARE(request.filter.name, QStringLiteral("Ondira Project"));
         QCOMPARE(request.filter.extensions, QStringList({"ond"}));
         QCOMPARE(request.proposedName, QString());
-    }
-
-    void startupProjectPathFindsTheFirstProjectArgument_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("answer");
-
-        QTest::newRow("first of several") << QStringList{"ondira", "a.txt", "b.ond", "c.ond"} << "\"b.ond\"";
-        QTest::newRow("capitals do not count") << QStringList{"ondira", "B.OND"} << "null";
-        QTest::newRow("ends otherwise") << QStringList{"ondira", "x.ond.bak"} << "null";
-        QTest::newRow("the bare extension counts") << QStringList{"ondira", ".ond"} << "\".ond\"";
-        QTest::newRow("kept as given") << QStringList{"ondira", "../shows/Città.ond"} << "\"../shows/Città.ond\"";
-        QTest::newRow("the program itself is skipped") << QStringList{"/opt/x.ond"} << "null";
-        QTest::newRow("no arguments") << QStringList{"ondira"} << "null";
-        QTest::newRow("nothing at all") << QStringList{} << "null";
-    }
-
-    void startupProjectPathFindsTheFirstProjectArgument()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, answer);
-
-        QCOMPARE(describe(CommandResult::ok(startupProjectPath(arguments))), answer);
     }
 };
 
