@@ -4,8 +4,9 @@
 
 #include <optional>
 
-// The smallest output buffers that played a looping tone without a dropout on a two-core machine
-// kept busy by other work, with and without real-time priority for the audio threads.
+// No size played a looping tone without a dropout on a two-core machine kept busy by other work.
+// With real-time priority 128 frames dropped out as often as 256, but one key press in forty went
+// unheard there; without it, 128 dropped out more often. 256 holds until that press is explained.
 constexpr int defaultBufferFramesWithRealtime = 256;
 constexpr int defaultBufferFramesWithoutRealtime = 256;
 
