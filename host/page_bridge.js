@@ -29,7 +29,7 @@
   // Bytes per request for an answer waiting at the host: each arrives and is copied in a few
   // milliseconds. A few requests are under way at once, so the host prepares the next ranges
   // while the page copies one.
-  const answerPieceBytes = 256 * 1024;
+  const answerPieceBytes = 1024 * 1024;
   const requestsUnderWay = 4;
 
   function fetchRange(url, start, end) {
