@@ -1,16 +1,19 @@
 #include "app_scheme.h"
 
-#include "byte_handoff.h"
 #include "page_files.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
 QUrl AppScheme::pageUrl(const QString &path)
 {
-    return QUrl(QStringLiteral("%1://app%2").arg(QLatin1String(name), path));
+    return QUrl(pageOrigin() + path);
+}
+
+QString AppScheme::pageOrigin()
+{
+    return QStringLiteral("%1://app").arg(QLatin1String(name));
 }
 
 void AppScheme::registerScheme()
@@ -22,22 +25,9 @@ void AppScheme::registerScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-AppSchemeHandler::AppSchemeHandler(ByteHandoff &handoff, QObject *parent)
-    : QWebEngineUrlSchemeHandler(parent), m_handoff(handoff)
-{
-}
-
 void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
-    const QString path = job->requestUrl().path();
-    if (std::optional<QByteArray> bytes = m_handoff.take(path)) {
-        auto *buffer = new QBuffer(job);
-        buffer->setData(std::move(*bytes));
-        buffer->open(QIODevice::ReadOnly);
-        job->reply("application/octet-stream", buffer);
-        return;
-    }
-    const std::optional<PageFile> pageFile = findPageFile(path);
+    const std::optional<PageFile> pageFile = findPageFile(job->requestUrl().path());
     if (!pageFile) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;

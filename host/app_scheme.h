@@ -8,20 +8,17 @@ namespace AppScheme {
 inline constexpr char name[] = "ondira";
 // The address of a served path, "/index.html" -> "ondira://app/index.html".
 QUrl pageUrl(const QString &path);
+// The pages' origin, "ondira://app".
+QString pageOrigin();
 // Must run before the application object is created.
 void registerScheme();
 }  // namespace AppScheme
 
-class ByteHandoff;
-
-// Serves the embedded page files by path, and the bytes waiting in the handoff.
+// Serves the embedded page files by path.
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT
 public:
-    AppSchemeHandler(ByteHandoff &handoff, QObject *parent);
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
     void requestStarted(QWebEngineUrlRequestJob *job) override;
-
-private:
-    ByteHandoff &m_handoff;
 };

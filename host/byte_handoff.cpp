@@ -24,6 +24,7 @@ QString ByteHandoff::putBlocks(QList<QByteArray> blocks)
     qint64 size = 0;
     for (const QByteArray &block : blocks)
         size += block.size();
+    const QMutexLocker locker(&m_mutex);
     m_waiting.insert(token, {std::move(blocks), 0, size});
     return handoffFolder + token;
 }
@@ -36,6 +37,7 @@ std::optional<QByteArray> ByteHandoff::take(const QString &urlPath)
         return std::nullopt;
     const qint64 start = match.captured(2).toLongLong();
     const qint64 end = match.captured(3).toLongLong();
+    QMutexLocker locker(&m_mutex);
     const auto found = m_waiting.find(match.captured(1));
     if (found == m_waiting.end() || start > end || start < found->heldFrom || end > found->size)
         return std::nullopt;
@@ -55,6 +57,7 @@ std::optional<QByteArray> ByteHandoff::take(const QString &urlPath)
     }
     if (end == waiting.size) {
         m_waiting.erase(found);
+        locker.unlock();
         if (m_answerDropped)
             m_answerDropped();
         return range;
@@ -64,19 +67,41 @@ std::optional<QByteArray> ByteHandoff::take(const QString &urlPath)
     return range;
 }
 
+std::optional<qint64> ByteHandoff::untakenSize(const QString &answerPath) const
+{
+    const std::optional<QString> token = tokenOf(answerPath);
+    const QMutexLocker locker(&m_mutex);
+    const auto found = token ? m_waiting.constFind(*token) : m_waiting.constEnd();
+    if (found == m_waiting.constEnd() || found->heldFrom != 0)
+        return std::nullopt;
+    return found->size;
+}
+
+std::optional<QString> ByteHandoff::tokenOf(const QString &answerPath) const
+{
+    if (!answerPath.startsWith(handoffFolder))
+        return std::nullopt;
+    return answerPath.mid(handoffFolder.size());
+}
+
 void ByteHandoff::release(const QString &urlPath)
 {
-    if (!urlPath.startsWith(handoffFolder) || !m_waiting.remove(urlPath.mid(handoffFolder.size())))
+    const std::optional<QString> token = tokenOf(urlPath);
+    QMutexLocker locker(&m_mutex);
+    if (!token || !m_waiting.remove(*token))
         return;
+    locker.unlock();
     if (m_answerDropped)
         m_answerDropped();
 }
 
 void ByteHandoff::clear()
 {
+    QMutexLocker locker(&m_mutex);
     if (m_waiting.isEmpty())
         return;
     m_waiting.clear();
+    locker.unlock();
     if (m_answerDropped)
         m_answerDropped();
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
@@ -10,8 +11,9 @@
 
 // Bytes that a command answered, waiting for the page to fetch them from the application's own
 // scheme. A file's bytes then reach the page as binary, instead of as text over the web channel,
-// which costs more than decoding the clip; and in ranges, one request each, so the page never
-// takes in a large answer in one step. Each address is a random token; used on the UI thread only.
+// which costs more than decoding the clip; and in ranges, so the page never takes in a large
+// answer in one step. Each address is a random token. The bridge puts answers on the UI thread,
+// the handoff server takes them on its own.
 class ByteHandoff
 {
 public:
@@ -27,6 +29,8 @@ public:
     // nothing for an unknown token, a range outside them or one already handed over. The bytes are
     // dropped once a range up to their end has been taken, so each answer is handed over once.
     std::optional<QByteArray> take(const QString &urlPath);
+    // The size of the whole answer waiting at "/handoff/<token>", while none of it has been taken.
+    std::optional<qint64> untakenSize(const QString &answerPath) const;
     // Drops what is left of the answer at "/handoff/<token>": the page does not want it.
     void release(const QString &urlPath);
     // Drops what a page that has gone away never fetched.
@@ -41,6 +45,9 @@ private:
         qint64 size = 0;
     };
 
+    std::optional<QString> tokenOf(const QString &answerPath) const;
+
+    mutable QMutex m_mutex;
     QHash<QString, Waiting> m_waiting;
     std::function<void()> m_answerDropped;
 };

@@ -1,12 +1,19 @@
 #include "command_host.h"
 
+#include "app_scheme.h"
 #include "commands/freed_memory.h"
+
+#include <cstdio>
 
 CommandHost::CommandHost(const std::optional<QString> &startupProject)
     : m_dispatcher(m_dialogs, m_filePool.runTask(), startupProject, m_commandEvents.sender())
     // Giving memory back walks the allocator's arenas: a task of its own, never on the UI thread.
     , m_handoff([runTask = m_filePool.runTask()] { runTask(returnFreedMemory); })
-    , m_bridge(m_dispatcher, m_handoff, m_filePool.runTask())
+    , m_handoffServer(m_handoff, AppScheme::pageOrigin())
+    , m_bridge(m_dispatcher, m_handoff, m_handoffServer.origin(), m_filePool.runTask())
 {
+    if (!m_handoffServer.listenError().isEmpty())
+        std::fprintf(stderr, "Answers: cannot listen on the loopback interface (%s); files and clips cannot reach the page\n",
+                     qPrintable(m_handoffServer.listenError()));
     QObject::connect(&m_commandEvents, &HostEventRelay::sent, &m_bridge, &HostBridge::sendEvent);
 }

@@ -3,6 +3,7 @@
 #include "byte_handoff.h"
 #include "commands/command_dispatcher.h"
 #include "commands/file_task_pool.h"
+#include "handoff_server.h"
 #include "host_bridge.h"
 #include "host_event_relay.h"
 #include "qt_file_dialogs.h"
@@ -10,7 +11,8 @@
 #include <optional>
 
 // The host's side of the page's calls: the commands, the pool they do file work on, the bridge
-// the page calls them through and the handoff where large answers wait for the page.
+// the page calls them through, and the handoff where large answers wait for the page with the
+// server that hands them over.
 class CommandHost
 {
 public:
@@ -25,5 +27,6 @@ private:
     HostEventRelay m_commandEvents;
     CommandDispatcher m_dispatcher;
     ByteHandoff m_handoff;
+    HandoffServer m_handoffServer;
     HostBridge m_bridge;
 };

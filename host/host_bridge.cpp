@@ -1,6 +1,5 @@
 #include "host_bridge.h"
 
-#include "app_scheme.h"
 #include "byte_handoff.h"
 
 #include <QJsonArray>
@@ -24,8 +23,13 @@ std::variant<CheckedCall, QString> readCall(const QString &command, const QStrin
 
 }  // namespace
 
-HostBridge::HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, RunTask runTask, QObject *parent)
-    : QObject(parent), m_dispatcher(dispatcher), m_handoff(handoff), m_runTask(std::move(runTask))
+HostBridge::HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, QString handoffOrigin, RunTask runTask,
+                       QObject *parent)
+    : QObject(parent)
+    , m_dispatcher(dispatcher)
+    , m_handoff(handoff)
+    , m_handoffOrigin(std::move(handoffOrigin))
+    , m_runTask(std::move(runTask))
 {
 }
 
@@ -77,12 +81,12 @@ void HostBridge::deliver(int callId, const JsonAnswer &answer)
 
 void HostBridge::deliver(int callId, const BytesAnswer &answer)
 {
-    emit answeredBytes(callId, AppScheme::pageUrl(m_handoff.put(answer.bytes)).toString(), double(answer.bytes.size()));
+    emit answeredBytes(callId, handoffUrl(m_handoff.put(answer.bytes)), double(answer.bytes.size()));
 }
 
 void HostBridge::deliver(int callId, const TextAnswer &answer)
 {
-    emit answeredText(callId, AppScheme::pageUrl(m_handoff.put(answer.utf8)).toString(), double(answer.utf8.size()));
+    emit answeredText(callId, handoffUrl(m_handoff.put(answer.utf8)), double(answer.utf8.size()));
 }
 
 void HostBridge::deliver(int callId, const AudioAnswer &answer)
@@ -92,7 +96,7 @@ void HostBridge::deliver(int callId, const AudioAnswer &answer)
         size += block.size();
     // The blocks are shared, not copied: the handoff ends up holding the only reference.
     const QString path = m_handoff.putBlocks(answer.blocks);
-    emit answeredAudio(callId, AppScheme::pageUrl(path).toString(), double(size), QJsonValue(answer.clip).toVariant());
+    emit answeredAudio(callId, handoffUrl(path), double(size), QJsonValue(answer.clip).toVariant());
 }
 
 void HostBridge::deliver(int callId, const CommandError &error)

@@ -16,7 +16,9 @@ class HostBridge : public QObject
 {
     Q_OBJECT
 public:
-    HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, RunTask runTask, QObject *parent = nullptr);
+    // Large answers are fetched from the handoff server at `handoffOrigin`.
+    HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, QString handoffOrigin, RunTask runTask,
+               QObject *parent = nullptr);
 
     // A piece of a long call's arguments, sent before the call so that no one message holds them all.
     Q_INVOKABLE void addArgumentPiece(int callId, const QString &piece);
@@ -32,7 +34,7 @@ public:
 
 signals:
     void answered(int callId, const QVariant &value);
-    // File bytes wait in the handoff; the page fetches their `size` bytes from `url` in ranges.
+    // File bytes wait in the handoff; the page fetches their `size` bytes from `url`.
     void answeredBytes(int callId, const QString &url, double size);
     // Text waits in the handoff as `size` bytes of UTF-8; the page fetches and decodes it the same way.
     void answeredText(int callId, const QString &url, double size);
@@ -51,9 +53,11 @@ private:
     void deliver(int callId, const AudioAnswer &answer);
     void deliver(int callId, const CommandError &error);
     CommandReply replyTo(int callId);
+    QString handoffUrl(const QString &path) const { return m_handoffOrigin + path; }
 
     CommandDispatcher &m_dispatcher;
     ByteHandoff &m_handoff;
+    QString m_handoffOrigin;
     RunTask m_runTask;
     QHash<int, QString> m_argumentPieces;
 };

@@ -76,7 +76,7 @@ void MainWindow::setUpWebView(HostBridge &bridge, ByteHandoff &handoff)
 {
     // Off the record: the project file is the only state Ondira keeps.
     auto *profile = new QWebEngineProfile(this);
-    profile->installUrlSchemeHandler(AppScheme::name, new AppSchemeHandler(handoff, profile));
+    profile->installUrlSchemeHandler(AppScheme::name, new AppSchemeHandler(profile));
     profile->scripts()->insert(callingObjectScript());
 
     auto *page = new AppWebPage(profile, m_view);

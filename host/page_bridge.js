@@ -7,7 +7,7 @@
 //                                  host event until then.
 // Calls made before the web channel is up wait for it; none is lost, and every call settles.
 // Large arguments and answers move in pieces, each handled in a task of its own, so the page
-// keeps answering keys while a long text or a clip's bytes travel.
+// keeps answering keys while a long text or a clip's samples travel.
 (function installHost() {
   'use strict';
 
@@ -26,50 +26,63 @@
     });
   }
 
-  // Bytes per request for an answer waiting at the host: each arrives and is copied in a few
-  // milliseconds. A few requests are under way at once, so the host prepares the next ranges
-  // while the page copies one.
-  const answerPieceBytes = 1024 * 1024;
-  const requestsUnderWay = 4;
+  // An answer waiting at the host comes as one response from the host's loopback server, which
+  // sends a few ranges ahead of what the page has taken and no more; the page grants the next
+  // range each time it has taken one. So no task takes in more than those few ranges.
+  const grantBytes = 1024 * 1024;
 
-  function fetchRange(url, start, end) {
-    return new Promise((resolve, reject) => {
-      const request = new XMLHttpRequest();
-      request.open('GET', `${url}/${start}-${end}`);
-      request.responseType = 'arraybuffer';
-      request.onload = () => (request.status === 200
-        ? resolve(new Uint8Array(request.response))
-        : reject(`the host's answer could not be fetched (status ${request.status})`));
-      request.onerror = () => reject("the host's answer could not be fetched");
-      request.send();
-    });
+  function grantUpTo(url, offset) {
+    fetch(`${url}/read-to/${offset}`, { method: 'POST' }).catch(() => {});
   }
 
-  // An answer of `size` bytes waits at an address of the application's scheme; it is fetched
-  // range by range, each range handed to `takeRange` in order as it arrives, until its end.
-  async function fetchInRanges(url, size, takeRange) {
-    const starts = [];
-    for (let start = 0; start < size || starts.length === 0; start += answerPieceBytes) starts.push(start);
-    const rangeAt = (index) => {
-      const start = starts[index];
-      const end = Math.min(size, start + answerPieceBytes);
-      return fetchRange(url, start, end).then((range) => {
-        if (range.length !== end - start) throw `the host's answer arrived incomplete: ${start + range.length} of ${size} bytes`;
-        return range;
-      });
-    };
-    const underWay = starts.slice(0, requestsUnderWay).map((_, index) => rangeAt(index));
-    // A failed range ends the answer; the ranges still under way are not waited for.
-    underWay.forEach((request) => request.catch(() => {}));
-    for (let index = 0; index < starts.length; index++) {
-      const range = await underWay[index];
-      if (index + requestsUnderWay < starts.length) {
-        const next = rangeAt(index + requestsUnderWay);
-        next.catch(() => {});
-        underWay.push(next);
-      }
-      takeRange(range, starts[index]);
+  function requireComplete(taken, size) {
+    if (taken !== size) throw `the host's answer arrived incomplete: ${taken} of ${size} bytes`;
+  }
+
+  // An answer of `size` bytes waits at `url`; each range is handed to `takeRange` in order, in a
+  // task of its own, each a whole number of 4-byte words except perhaps the last. Aborting
+  // `signal` ends the fetch: it then rejects.
+  async function fetchInRanges(url, size, takeRange, signal) {
+    let response;
+    try {
+      response = await fetch(url, { cache: 'no-store', signal });
+    } catch {
+      throw "the host's answer could not be fetched";
     }
+    if (!response.ok || !response.body) throw `the host's answer could not be fetched (status ${response.status})`;
+    const reader = response.body.getReader();
+    let taken = 0;
+    let granted = 0;
+    let carried = new Uint8Array(0);
+    for (;;) {
+      let chunk;
+      try {
+        chunk = await reader.read();
+      } catch {
+        requireComplete(taken + carried.length, size);
+      }
+      if (!chunk || chunk.done) break;
+      const range = joined(carried, chunk.value);
+      const whole = range.length - (range.length % 4);
+      carried = range.slice(whole);
+      if (whole > 0) takeRange(range.subarray(0, whole), taken);
+      taken += whole;
+      if (taken - granted >= grantBytes) {
+        granted = taken;
+        grantUpTo(url, granted);
+      }
+      await nextTask();
+    }
+    if (carried.length > 0) takeRange(carried, taken);
+    requireComplete(taken + carried.length, size);
+  }
+
+  function joined(head, tail) {
+    if (head.length === 0) return tail;
+    const both = new Uint8Array(head.length + tail.length);
+    both.set(head);
+    both.set(tail, head.length);
+    return both;
   }
 
   async function fetchBytes(url, size) {
@@ -88,14 +101,18 @@
 
   // Decoded audio waits at the host until it is read to its end or released; `clip` lays it out.
   function decodedClip(bridge, url, size, clip) {
+    const reading = new AbortController();
     return Object.freeze({
       channels: clip.channels,
       frames: clip.frames,
       sampleRate: clip.sampleRate,
       summaryBlock: clip.summaryBlock,
       summaryBlocks: clip.summaryBlocks,
-      read: (takeRange) => fetchInRanges(url, size, takeRange),
-      release: () => new Promise((resolve) => { bridge.releaseAnswer(url, () => resolve()); }),
+      read: (takeRange) => fetchInRanges(url, size, takeRange, reading.signal),
+      release: () => new Promise((resolve) => {
+        reading.abort();
+        bridge.releaseAnswer(url, () => resolve());
+      }),
     });
   }
 
