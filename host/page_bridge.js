@@ -32,11 +32,8 @@
   const grantBytes = 1024 * 1024;
 
   function grantUpTo(url, offset) {
+    // A grant fails only when the server is gone, and the answer's response fails with it.
     fetch(`${url}/read-to/${offset}`, { method: 'POST' }).catch(() => {});
-  }
-
-  function requireComplete(taken, size) {
-    if (taken !== size) throw `the host's answer arrived incomplete: ${taken} of ${size} bytes`;
   }
 
   // An answer of `size` bytes waits at `url`; each range is handed to `takeRange` in order, in a
@@ -55,13 +52,9 @@
     let granted = 0;
     let carried = new Uint8Array(0);
     for (;;) {
-      let chunk;
-      try {
-        chunk = await reader.read();
-      } catch {
-        requireComplete(taken + carried.length, size);
-      }
-      if (!chunk || chunk.done) break;
+      // A response cut short ends here, and is found incomplete below.
+      const chunk = await reader.read().catch(() => ({ done: true, value: undefined }));
+      if (chunk.done) break;
       const range = joined(carried, chunk.value);
       const whole = range.length - (range.length % 4);
       carried = range.slice(whole);
@@ -74,7 +67,7 @@
       await nextTask();
     }
     if (carried.length > 0) takeRange(carried, taken);
-    requireComplete(taken + carried.length, size);
+    if (taken + carried.length !== size) throw `the host's answer arrived incomplete: ${taken + carried.length} of ${size} bytes`;
   }
 
   function joined(head, tail) {
