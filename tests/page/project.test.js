@@ -604,7 +604,9 @@ describe('the clips of a restore', () => {
     const { page, dialogs, console: lines } = await openProjectBoard(browser, host);
     host.handlers.load_project = () => JSON.stringify(paths.map((filePath, id) => projectRecord(defaults, id, { filePath })));
     await page.evaluate(() => { window.firstLoad = window.projects.loadProject(); });
-    while (decodesAsked().length < 3) await new Promise((resolve) => setTimeout(resolve, 10));
+    // The record being applied, and one clip more than the cores ahead of it.
+    const decodesAtOnce = Math.min(paths.length, 2 + await page.evaluate(() => navigator.hardwareConcurrency));
+    while (decodesAsked().length < decodesAtOnce) await new Promise((resolve) => setTimeout(resolve, 10));
     assert.deepEqual(decodesAsked().map(({ path }) => path), paths.slice(0, decodesAsked().length), 'asked for in the records\' order');
 
     host.handlers.load_project = () => JSON.stringify([projectRecord(defaults, 5, { key: 'KeyS' })]);
