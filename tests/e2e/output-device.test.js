@@ -123,7 +123,9 @@ test('booth unplugged under a looping clip: the sound goes on on the fallback an
   const { boothModule } = addStageAndBooth(t);
   const app = await startShow(t, makeShow(t, { loop: true }), 'booth', ['--output-device', 'booth']);
   await pressOnBoard(app, 'q');
-  assert.ok(heard((await hear('booth'))[0]));
+  await waitForCard(app.page, 0, { playing: true });
+  const [booth] = await hear('booth');
+  assert.ok(heard(booth), `booth ${booth} dB`);
 
   removeOutputDevice(boothModule);
   await eventually('the output on the fallback', () => devicesPlayingFrom(app.pid).join() === fallback);
@@ -135,8 +137,8 @@ test('booth unplugged under a looping clip: the sound goes on on the fallback an
 
   addOutputDevice('booth', 'Booth');
   await eventually('the output back on booth', () => devicesPlayingFrom(app.pid).join() === 'booth');
-  const [booth, fallbackLevel] = await hear('booth', fallback);
-  assert.ok(heard(booth) && silent(fallbackLevel), `booth ${booth} dB, fallback ${fallbackLevel} dB`);
+  const [boothAgain, fallbackLevel] = await hear('booth', fallback);
+  assert.ok(heard(boothAgain) && silent(fallbackLevel), `booth ${boothAgain} dB, fallback ${fallbackLevel} dB`);
 });
 
 for (const signal of ['SIGTERM', 'SIGKILL']) {
@@ -177,8 +179,8 @@ test('started before any sound server: a key pressed 2 s after one starts is hea
   assert.ok(heard(level), `${level} dB`);
   await chooseOutputDevice(app, deviceItems, 'Booth');
   await eventually('the output moved to booth', () => devicesPlayingFrom(app.pid).join() === 'booth');
-  const [booth, fallbackLevel] = await hear('booth', fallback);
-  assert.ok(heard(booth) && silent(fallbackLevel), `booth ${booth} dB, fallback ${fallbackLevel} dB`);
+  const [boothAgain, fallbackLevel] = await hear('booth', fallback);
+  assert.ok(heard(boothAgain) && silent(fallbackLevel), `booth ${boothAgain} dB, fallback ${fallbackLevel} dB`);
   const notices = await app.page.$$eval('#notice-area .notice-text', (texts) => texts.map((text) => text.textContent));
   assert.deepEqual(notices, ['The sound is on.']);
   await screenshot(await app.mainWindow(), 'sound-on-after-a-start-without-server');
