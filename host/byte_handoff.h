@@ -9,11 +9,11 @@
 #include <functional>
 #include <optional>
 
-// Bytes that a command answered, waiting for the page to fetch them from the application's own
-// scheme. A file's bytes then reach the page as binary, instead of as text over the web channel,
-// which costs more than decoding the clip; and in ranges, so the page never takes in a large
-// answer in one step. Each address is a random token. The bridge puts answers on the UI thread,
-// the handoff server takes them on its own.
+// Bytes that a command answered, waiting for the page to fetch them from the handoff server. A
+// file's bytes then reach the page as binary, instead of as text over the web channel, which
+// costs more than decoding the clip; and in ranges, so the page never takes in a large answer in
+// one step. Each address is a random token. The bridge puts answers on the UI thread, the
+// handoff server takes them on its own.
 class ByteHandoff
 {
 public:
