@@ -1,18 +1,31 @@
 // @ts-check
-// The page's only periodic work: one update per display frame, in which views pull their figures.
+// The page's only periodic work: one update per display frame while something may move, in
+// which views pull their figures. A board at rest asks for no frames at all.
 
 /**
- * Runs `update` once now and then once every display frame, until the answered function is called.
- * @param {() => void} update
- * @returns {() => void} stops the loop
+ * A loop of display frames: once woken, `update` runs every display frame until it answers false.
+ * @param {() => boolean} update draws a frame; answers whether the next one may show something new
+ * @returns {{wake: () => void, stop: () => void}} `wake` starts the loop again if it rests;
+ *   `stop` ends it for good
  */
-export function startFrameLoop(update) {
+export function frameLoop(update) {
   let frame = 0;
+  let stopped = false;
   const updateEachFrame = () => {
     // Asked for first, so one failing update can never stop the board's meters for good.
     frame = requestAnimationFrame(updateEachFrame);
-    update();
+    if (!update()) {
+      cancelAnimationFrame(frame);
+      frame = 0;
+    }
   };
-  updateEachFrame();
-  return () => cancelAnimationFrame(frame);
+  return {
+    wake() {
+      if (!stopped && frame === 0) frame = requestAnimationFrame(updateEachFrame);
+    },
+    stop() {
+      stopped = true;
+      cancelAnimationFrame(frame);
+    },
+  };
 }

@@ -8,7 +8,7 @@ import { ProjectFiles } from '../project/project-files.js';
 import { Board } from './board/board.js';
 import { listenToFileDrags } from './board/file-drop.js';
 import { Keyboard } from './board/keyboard.js';
-import { startFrameLoop } from './frame-loop.js';
+import { frameLoop } from './frame-loop.js';
 import { activateAboutOpener } from './help/about-dialog.js';
 import { hostClipSource } from './host-clip-source.js';
 import { NoticeArea } from './notice-area.js';
@@ -104,7 +104,13 @@ export function init() {
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
   const editors = [new CompressorEditor(dialogElement), new EqEditor(dialogElement), new WaveformEditor(dialogElement)];
   const settingsDialog = new SettingsDialog(dialogElement, soundboard.slots, editors, showError);
+  const frames = frameLoop(() => {
+    const cardsMove = board.drawFrame();
+    const dialogSeen = settingsDialog.drawFrame();
+    return cardsMove || dialogSeen;
+  });
   const board = new Board(container, soundboard, {
+    wakeFrames: frames.wake,
     startKeyRecording: (id) => keyboard.startKeyRecording(id),
     openSettings: (id) => settingsDialog.openSettings(id),
     // A restore tells the failures of its own loads in its report.
@@ -117,10 +123,7 @@ export function init() {
   const menuListened = listenToMenu(projects);
   const soundServerListened = listenToSoundServer(notices, soundboard);
   for (let id = 0; id < INITIAL_SLOT_COUNT; id++) soundboard.addSlot();
-  const stopFrameLoop = startFrameLoop(() => {
-    board.drawFrame();
-    settingsDialog.drawFrame();
-  });
+  dialogElement.addEventListener('show.bs.modal', frames.wake);
   const releaseBoardFocus = releaseFocusInside(container);
   const releaseNoticeFocus = releaseFocusInside(noticeElement);
   window.addEventListener('keydown', keyboard.handleKeydown);
@@ -130,7 +133,8 @@ export function init() {
 
   /** Undoes all of the above: no listener, frame or slot of the page is left behind. */
   async function dispose() {
-    stopFrameLoop();
+    frames.stop();
+    dialogElement.removeEventListener('show.bs.modal', frames.wake);
     window.removeEventListener('keydown', keyboard.handleKeydown);
     window.removeEventListener('pointerup', releaseBoardFocus);
     window.removeEventListener('pointerup', releaseNoticeFocus);

@@ -17,23 +17,29 @@ async function loopPage() {
 }
 
 describe('the frame loop', () => {
-  test('updates at once when started and again on every display frame', async () => {
+  test('once woken, updates every display frame until the update answers false, then rests until woken again', async () => {
     const page = await loopPage();
-    const labels = await page.evaluate(async () => {
-      let reduction = -3;
-      let label = '';
-      loop.startFrameLoop(() => { label = `${reduction.toFixed(1)} dB`; });
-      const atStart = label;
-      reduction = -9;
+    const seen = await page.evaluate(async () => {
+      let framesWanted = 3;
+      let updates = 0;
+      const frames = loop.frameLoop(() => {
+        updates += 1;
+        framesWanted -= 1;
+        return framesWanted > 0;
+      });
       await nextFrame();
-      await nextFrame();
-      const later = label;
-      reduction = -12;
-      await nextFrame();
-      await nextFrame();
-      return [atStart, later, label];
+      const beforeWake = updates;
+      frames.wake();
+      frames.wake();
+      for (let frame = 0; frame < 6; frame++) await nextFrame();
+      const firstRun = updates;
+      framesWanted = 2;
+      frames.wake();
+      for (let frame = 0; frame < 6; frame++) await nextFrame();
+      frames.stop();
+      return { beforeWake, firstRun, secondRun: updates - firstRun };
     });
-    assert.deepEqual(labels, ['-3.0 dB', '-9.0 dB', '-12.0 dB']);
+    assert.deepEqual(seen, { beforeWake: 0, firstRun: 3, secondRun: 2 });
     await page.close();
   });
 
@@ -42,29 +48,41 @@ describe('the frame loop', () => {
     const label = await page.evaluate(async () => {
       let read = () => { throw new Error('meter read failed'); };
       let label = '';
-      try { loop.startFrameLoop(() => { label = `${read().toFixed(1)} dB`; }); } catch { /* the first update fails on purpose */ }
+      const frames = loop.frameLoop(() => {
+        label = `${read().toFixed(1)} dB`;
+        return true;
+      });
+      frames.wake();
+      await nextFrame();
       read = () => -6;
       await nextFrame();
       await nextFrame();
+      frames.stop();
       return label;
     });
     assert.equal(label, '-6.0 dB');
     await page.close();
   });
 
-  test('runs no more updates once stopped', async () => {
+  test('runs no more updates once stopped, even when woken', async () => {
     const page = await loopPage();
     const updates = await page.evaluate(async () => {
       let count = 0;
-      const stop = loop.startFrameLoop(() => { count += 1; });
+      const frames = loop.frameLoop(() => {
+        count += 1;
+        return true;
+      });
+      frames.wake();
       await nextFrame();
-      stop();
+      await nextFrame();
+      frames.stop();
       const atStop = count;
+      frames.wake();
       await nextFrame();
       await nextFrame();
       return { atStop, later: count };
     });
-    assert.ok(updates.atStop >= 2, `${updates.atStop} updates before the stop`);
+    assert.ok(updates.atStop >= 1, `${updates.atStop} updates before the stop`);
     assert.equal(updates.later, updates.atStop);
     await page.close();
   });

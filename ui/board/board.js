@@ -49,7 +49,8 @@ export class Board {
    * @param {{
    *   startKeyRecording: (id: number) => void, openSettings: (id: number) => void,
    *   showLoadFailure: (slot: SoundSlot, error: unknown) => void,
-   * }} actions
+   *   wakeFrames?: () => void,
+   * }} actions `wakeFrames` is called whenever a card may move again
    */
   constructor(container, soundboard, actions) {
     this.container = container;
@@ -75,12 +76,18 @@ export class Board {
       openSettings: this.actions.openSettings,
     });
     this.cards.push(card);
-    this.#moving.add(card);
+    this.#setMoving(card);
     const last = this.#addSlotCell.parentNode === this.container ? this.#addSlotCell : null;
     this.container.insertBefore(card.cell, last);
     const lifetime = { signal: this.#lifetime.signal };
     slot.events.on('clip-failed', (error) => this.actions.showLoadFailure(slot, error), lifetime);
-    for (const event of MOVING_EVENTS) slot.events.on(event, () => this.#moving.add(card), lifetime);
+    for (const event of MOVING_EVENTS) slot.events.on(event, () => this.#setMoving(card), lifetime);
+  }
+
+  /** @param {SlotCard} card */
+  #setMoving(card) {
+    this.#moving.add(card);
+    this.actions.wakeFrames?.();
   }
 
   /** The add-slot card in the board's last cell while the user may add slots, else off the board. */
@@ -106,11 +113,15 @@ export class Board {
     this.cards[id].showKeyRecording(recording);
   }
 
-  /** One display frame of every card that may show something new. */
+  /**
+   * One display frame of every card that may show something new.
+   * @returns {boolean} whether a card may still show something new next frame
+   */
   drawFrame() {
     for (const card of this.#moving) {
       if (!card.drawFrame()) this.#moving.delete(card);
     }
+    return this.#moving.size > 0;
   }
 
   /** Takes every card and the add-slot card down, leaving an empty grid; the slots stay. */

@@ -60,10 +60,14 @@ export class SettingsDialog {
     for (const section of this.#sections) section.redraw();
   }
 
-  /** The live graphs move only while the dialog can be seen. */
+  /**
+   * The live graphs move only while the dialog can be seen.
+   * @returns {boolean} whether the dialog can be seen
+   */
   drawFrame() {
-    if (!this.#open) return;
+    if (!this.#open) return false;
     for (const section of this.#sections) section.drawFrame();
+    return true;
   }
 
   /** A closed dialog follows no slot; opening it again refills every field. */
