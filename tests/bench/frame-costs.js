@@ -38,6 +38,10 @@ export async function measureFrames(page, windowMs) {
 }
 
 export function printFrames(label, { costs, intervals, perFrame }) {
+  if (costs.length === 0) {
+    console.log(`Meter loop, ${label}: at rest, no frame asked for`);
+    return;
+  }
   console.log(`Meter loop, ${label}: callback ${spread(costs, 1)} per frame over ${costs.length} frames; frame interval ${spread(intervals, 1)}`);
   console.log(`  renderer main thread per frame (mean): all tasks ${ms(perFrame.TaskDuration)}, script ${ms(perFrame.ScriptDuration)}, style ${ms(perFrame.RecalcStyleDuration)}, layout ${ms(perFrame.LayoutDuration)}`);
 }
