@@ -13,7 +13,6 @@ namespace {
 // A request's head larger than this is not one of the page's.
 constexpr qsizetype longestHead = 16 * 1024;
 
-const QRegularExpression answerPath(QStringLiteral("^/handoff/[0-9a-f-]+$"));
 const QRegularExpression grantPath(QStringLiteral("^(/handoff/[0-9a-f-]+)/read-to/([0-9]{1,18})$"));
 
 struct RequestHead
@@ -112,7 +111,8 @@ private:
 
     void answer(const RequestHead &head)
     {
-        if (head.method == "GET" && answerPath.match(head.path).hasMatch()) {
+        if (head.method == "GET") {
+            // The handoff itself knows which paths name a waiting answer.
             if (const std::optional<qint64> size = m_listener.handoff().untakenSize(head.path)) {
                 startStream(head.path, *size);
                 return;
