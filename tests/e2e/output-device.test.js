@@ -15,7 +15,7 @@ import { screenshot } from './desktop.js';
 import { chooseOutputDevice } from './native-menu.js';
 import { listen, monitorOf } from './sound-probe.js';
 import {
-  addOutputDevice, devicesPlayingFrom, endSoundServer, keepSoundServerRunning, removeOutputDevice, startSoundServer,
+  addOutputDevice, endSoundServer, keepSoundServerRunning, removeOutputDevice, startSoundServer, streamsOf,
 } from './sound-server.js';
 import { pressOnBoard } from './user-actions.js';
 
@@ -34,6 +34,19 @@ async function eventually(what, check) {
     if (Date.now() > deadline) assert.fail(`${what} within 10 s`);
     await pause(100);
   }
+}
+
+// A stream moved carries what its old device had already taken from it. A null sink that idles
+// takes its blocks of up to two seconds; a stream moved just after it opened can carry 1.6 s of
+// silence (measured), played out on the new device before any key is heard.
+const settledQueueMs = 100;
+
+/** Waits until the application's one output stream plays on `device` with little sound queued. */
+async function waitForOutputOn(app, device) {
+  await eventually(`the output on ${device}, with what a move carried played out`, () => {
+    const streams = streamsOf(app.pid);
+    return streams.length === 1 && streams[0].device === device && streams[0].queuedMs < settledQueueMs;
+  });
 }
 
 /** The stage and booth devices, removed again when the test ends. */
@@ -71,7 +84,7 @@ async function startShowSilent(t, { show, config }, args = []) {
 /** Starts Ondira on the show and waits until its clip is ready and its output plays on `device`. */
 async function startShow(t, show, device, args = []) {
   const app = await startShowSilent(t, show, args);
-  await eventually(`the output on ${device}`, () => devicesPlayingFrom(app.pid).join() === device);
+  await waitForOutputOn(app, device);
   return app;
 }
 
@@ -90,7 +103,7 @@ test('booth chosen in the Audio menu gets the sound, not stage, and stays chosen
 
   const first = await startShow(t, show, fallback);
   await chooseOutputDevice(first, deviceItems, 'Booth');
-  await eventually('the output moved to booth', () => devicesPlayingFrom(first.pid).join() === 'booth');
+  await waitForOutputOn(first, 'booth');
   await pressOnBoard(first, 'q');
   const [booth, stage] = await hear('booth', 'stage');
   assert.ok(heard(booth) && silent(stage), `booth ${booth} dB, stage ${stage} dB`);
@@ -128,7 +141,7 @@ test('booth unplugged under a looping clip: the sound goes on on the fallback an
   assert.ok(heard(booth), `booth ${booth} dB`);
 
   removeOutputDevice(boothModule);
-  await eventually('the output on the fallback', () => devicesPlayingFrom(app.pid).join() === fallback);
+  await waitForOutputOn(app, fallback);
   assert.ok(heard((await hear(fallback))[0]), 'the loop goes on on the fallback');
   await pressOnBoard(app, 'Escape');
   await waitForCard(app.page, 0, { playing: false });
@@ -136,7 +149,7 @@ test('booth unplugged under a looping clip: the sound goes on on the fallback an
   await waitForCard(app.page, 0, { playing: true });
 
   addOutputDevice('booth', 'Booth');
-  await eventually('the output back on booth', () => devicesPlayingFrom(app.pid).join() === 'booth');
+  await waitForOutputOn(app, 'booth');
   const [boothAgain, fallbackLevel] = await hear('booth', fallback);
   assert.ok(heard(boothAgain) && silent(fallbackLevel), `booth ${boothAgain} dB, fallback ${fallbackLevel} dB`);
 });
@@ -178,7 +191,7 @@ test('started before any sound server: a key pressed 2 s after one starts is hea
   const [level] = await hear(fallback);
   assert.ok(heard(level), `${level} dB`);
   await chooseOutputDevice(app, deviceItems, 'Booth');
-  await eventually('the output moved to booth', () => devicesPlayingFrom(app.pid).join() === 'booth');
+  await waitForOutputOn(app, 'booth');
   const [boothAgain, fallbackLevel] = await hear('booth', fallback);
   assert.ok(heard(boothAgain) && silent(fallbackLevel), `booth ${boothAgain} dB, fallback ${fallbackLevel} dB`);
   const notices = await app.page.$$eval('#notice-area .notice-text', (texts) => texts.map((text) => text.textContent));

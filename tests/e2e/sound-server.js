@@ -37,16 +37,26 @@ function parentOf(pid) {
 }
 
 /**
- * The name of the device each playback stream of the process `pid` plays on, also of a process
- * it started (the web engine's audio service, where it runs apart).
+ * Each playback stream of the process `pid`, also of a process it started (the web engine's
+ * audio service, where it runs apart): the name of the device it plays on, and how many
+ * milliseconds of sound it has queued ahead of that device.
+ * @returns {{device: string | undefined, queuedMs: number}[]}
  */
-export function devicesPlayingFrom(pid) {
+export function streamsOf(pid) {
   const sinks = new Map(pactl('list', 'short', 'sinks').split('\n').map((line) => line.split('\t')).map(([index, name]) => [index, name]));
   const streams = pactl('list', 'sink-inputs').split(/\n(?=Sink Input #)/);
   const streamPid = (stream) => Number(/application\.process\.id = "(\d+)"/.exec(stream)?.[1] ?? 0);
   return streams
     .filter((stream) => [streamPid(stream), parentOf(streamPid(stream))].includes(pid))
-    .map((stream) => sinks.get(/^\s*Sink: (\d+)$/m.exec(stream)?.[1] ?? ''));
+    .map((stream) => ({
+      device: sinks.get(/^\s*Sink: (\d+)$/m.exec(stream)?.[1] ?? ''),
+      queuedMs: Number(/^\s*Buffer Latency: (\d+) usec$/m.exec(stream)?.[1] ?? 0) / 1000,
+    }));
+}
+
+/** The name of the device each playback stream of the process `pid` plays on (see `streamsOf`). */
+export function devicesPlayingFrom(pid) {
+  return streamsOf(pid).map(({ device }) => device);
 }
 
 function serverPid() {
