@@ -21,6 +21,7 @@ OutputDeviceChooser::OutputDeviceChooser(SoundServerClient &client, std::optiona
     : QObject(parent), m_client(client), m_commandLineDevice(std::move(commandLineDevice))
 {
     connect(&client, &SoundServerClient::devicesChanged, this, &OutputDeviceChooser::updateDevices);
+    connect(&client, &SoundServerClient::outputBehind, this, &OutputDeviceChooser::outputBehind);
     connect(&client, &SoundServerClient::connected, this, [this] {
         if (std::exchange(m_lost, false)) {
             if (m_hadServer)

@@ -29,6 +29,8 @@ signals:
     void soundBack();
     // A server answers for the first time after a start without one.
     void soundFound();
+    // The output was moved with sound its old device had taken queued ahead of anything new.
+    void outputBehind();
 
 private:
     void updateDevices(const OutputDevices &devices, const QString &defaultDevice);

@@ -12,6 +12,7 @@ void connectOutputDeviceChoice(OutputDeviceChooser &chooser, OutputDeviceMenu &m
     QObject::connect(&menu, &OutputDeviceMenu::deviceChosen, &chooser, &OutputDeviceChooser::choose);
     QObject::connect(&chooser, &OutputDeviceChooser::soundLost, &bridge, [&bridge] { bridge.sendEvent("sound-server-lost"); });
     QObject::connect(&chooser, &OutputDeviceChooser::soundBack, &bridge, [&bridge] { bridge.sendEvent("sound-server-back"); });
+    QObject::connect(&chooser, &OutputDeviceChooser::outputBehind, &bridge, [&bridge] { bridge.sendEvent("output-behind"); });
     QObject::connect(&chooser, &OutputDeviceChooser::soundFound, &bridge, [&bridge] {
         endAudioServiceProcess(&bridge, [&bridge] { bridge.sendEvent("sound-server-found"); });
     });

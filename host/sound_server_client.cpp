@@ -19,6 +19,10 @@ constexpr int retryIntervalMs = 250;
 // A server on this machine answers at once, and a missing one is refused at once.
 constexpr int answerTimeoutMs = 500;
 
+// A moved stream's queue grows by what its old device had taken from it: up to a whole block of
+// an idle device (1.6 s measured). A few buffers more is the ordinary change of device latency.
+constexpr pa_usec_t carriedSoundLimitUsec = 100 * 1000;
+
 // Holds the sound server client thread's lock for one scope on the toolkit's thread.
 class LoopLock
 {
@@ -133,8 +137,9 @@ void SoundServerClient::onStateChanged(pa_context *context, void *data)
     auto *client = static_cast<SoundServerClient *>(data);
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
-        // A restarted server numbers its devices anew.
+        // A restarted server numbers its devices and streams anew.
         client->m_deviceNames.clear();
+        client->m_queuedBeforeMove.clear();
         client->subscribe();
         client->requestDevices();
         client->requestStreams();
@@ -211,8 +216,7 @@ void SoundServerClient::requestStreams()
         return;
     release(pa_context_get_sink_input_info_list(m_context, [](pa_context *, const pa_sink_input_info *info, int, void *data) {
         if (info)
-            static_cast<SoundServerClient *>(data)->moveIfOurs(
-                info->index, info->sink, pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID));
+            static_cast<SoundServerClient *>(data)->moveIfOurs(*info);
     }, this));
 }
 
@@ -220,17 +224,35 @@ void SoundServerClient::requestStream(uint32_t index)
 {
     release(pa_context_get_sink_input_info(m_context, index, [](pa_context *, const pa_sink_input_info *info, int, void *data) {
         if (info)
-            static_cast<SoundServerClient *>(data)->moveIfOurs(
-                info->index, info->sink, pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID));
+            static_cast<SoundServerClient *>(data)->moveIfOurs(*info);
     }, this));
 }
 
-void SoundServerClient::moveIfOurs(uint32_t streamIndex, uint32_t deviceIndex, const char *processId)
+void SoundServerClient::moveIfOurs(const pa_sink_input_info &stream)
 {
+    const char *processId = pa_proplist_gets(stream.proplist, PA_PROP_APPLICATION_PROCESS_ID);
     if (!processId || !isOwnProcess(QByteArray(processId).toLongLong()))
         return;
     const QString target = m_playbackDevice.isEmpty() ? m_defaultDevice : m_playbackDevice;
-    if (target.isEmpty() || m_deviceNames.value(deviceIndex) == target)
+    if (target.isEmpty())
         return;
-    release(pa_context_move_sink_input_by_name(m_context, streamIndex, target.toUtf8().constData(), nullptr, nullptr));
+    if (m_deviceNames.value(stream.sink) == target) {
+        checkMovedStream(stream);
+        return;
+    }
+    m_queuedBeforeMove.insert(stream.index, stream.buffer_usec);
+    release(pa_context_move_sink_input_by_name(m_context, stream.index, target.toUtf8().constData(), nullptr, nullptr));
+}
+
+// A stream moved just after it opened brings what its old device had taken from it, silence
+// mostly, and a key pressed then is heard only after that. The page drops it by reopening.
+void SoundServerClient::checkMovedStream(const pa_sink_input_info &stream)
+{
+    const auto moved = m_queuedBeforeMove.constFind(stream.index);
+    if (moved == m_queuedBeforeMove.cend())
+        return;
+    const pa_usec_t queuedBefore = *moved;
+    m_queuedBeforeMove.erase(moved);
+    if (stream.buffer_usec > queuedBefore + carriedSoundLimitUsec)
+        QMetaObject::invokeMethod(this, &SoundServerClient::outputBehind, Qt::QueuedConnection);
 }

@@ -9,6 +9,7 @@
 #include <pulse/def.h>
 
 struct pa_context;
+struct pa_sink_input_info;
 struct pa_threaded_mainloop;
 
 // The host's own client of the sound server (PulseAudio, or PipeWire through its PulseAudio
@@ -39,6 +40,9 @@ signals:
     // The server answers (again); the device list follows.
     void connected();
     void devicesChanged(const OutputDevices &devices, const QString &defaultDevice);
+    // A stream of ours was moved with more sound queued than it had before: what its old device
+    // had already taken from it, played on the new one before anything new is heard.
+    void outputBehind();
 
 private:
     // Run on the sound server client's own thread, with its lock held.
@@ -48,7 +52,8 @@ private:
     void requestDevices();
     void requestStreams();
     void requestStream(uint32_t index);
-    void moveIfOurs(uint32_t streamIndex, uint32_t deviceIndex, const char *processId);
+    void moveIfOurs(const pa_sink_input_info &stream);
+    void checkMovedStream(const pa_sink_input_info &stream);
 
     void connectNow();
     void dropContext();
@@ -65,4 +70,6 @@ private:
     OutputDevices m_collecting;
     QHash<uint32_t, QString> m_collectingNames;
     QHash<uint32_t, QString> m_deviceNames;
+    // Our streams moved and not seen since, with the sound each had queued before the move.
+    QHash<uint32_t, pa_usec_t> m_queuedBeforeMove;
 };

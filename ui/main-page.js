@@ -85,6 +85,11 @@ function listenToSoundServer(notices, soundboard) {
     host.listen('sound-server-found', soundReturns(
       async () => soundboard.moveTo(await openNewOutput()), 'Sound on: a sound server answers',
       'The sound is on.', 'A sound server answers now.')),
+    // Reopening drops what the move carried: the next key is heard at once.
+    host.listen('output-behind', () => {
+      console.info('Output moved behind: what the last device had taken is dropped');
+      reopenOutput().catch((error) => console.error('Reopening the sound output failed:', error));
+    }),
   ]);
 }
 

@@ -2,7 +2,7 @@
 // that come and go during a show, and a sound server that is restarted under a looping clip.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { defaultSettings } from '../../engine/settings.js';
@@ -36,9 +36,8 @@ async function eventually(what, check) {
   }
 }
 
-// A stream moved carries what its old device had already taken from it. A null sink that idles
-// takes its blocks of up to two seconds; a stream moved just after it opened can carry 1.6 s of
-// silence (measured), played out on the new device before any key is heard.
+// A stream moved carries what its old device had already taken from it, until the page drops
+// it a moment after the move: up to 1.6 s of a null sink's silence when it had just opened.
 const settledQueueMs = 100;
 
 /** Waits until the application's one output stream plays on `device` with little sound queued. */
@@ -148,10 +147,26 @@ test('booth unplugged under a looping clip: the sound goes on on the fallback an
   await pressOnBoard(app, 'q');
   await waitForCard(app.page, 0, { playing: true });
 
-  addOutputDevice('booth', 'Booth');
+  const pluggedAgain = addOutputDevice('booth', 'Booth');
+  t.after(() => removeOutputDevice(pluggedAgain));
   await waitForOutputOn(app, 'booth');
   const [boothAgain, fallbackLevel] = await hear('booth', fallback);
   assert.ok(heard(boothAgain) && silent(fallbackLevel), `booth ${boothAgain} dB, fallback ${fallbackLevel} dB`);
+});
+
+// The kept device comes while the fallback, with nothing else to play, is still in its first
+// block of up to two seconds: the move would bring that block along (failed 2 of 4 runs so).
+test('booth, the kept device, plugged in just after the start: a key pressed once the output is there is heard at once', async (t) => {
+  const show = makeShow(t, { loop: true });
+  mkdirSync(path.join(show.config, 'Ondira'));
+  writeFileSync(path.join(show.config, 'Ondira/Ondira.conf'), '[audio]\noutputDevice=booth\n');
+  const app = await startShowSilent(t, show);
+  await eventually('the output on the fallback', () => streamsOf(app.pid).map(({ device }) => device).join() === fallback);
+  addStageAndBooth(t);
+  await eventually('the output moved to booth', () => streamsOf(app.pid).map(({ device }) => device).join() === 'booth');
+  await pressOnBoard(app, 'q');
+  const [booth] = await hear('booth');
+  assert.ok(heard(booth), `booth ${booth} dB; streams ${JSON.stringify(streamsOf(app.pid))}`);
 });
 
 for (const signal of ['SIGTERM', 'SIGKILL']) {
