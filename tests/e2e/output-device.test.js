@@ -15,7 +15,7 @@ import { screenshot } from './desktop.js';
 import { chooseOutputDevice } from './native-menu.js';
 import { listen, monitorOf } from './sound-probe.js';
 import {
-  addOutputDevice, endSoundServer, keepSoundServerRunning, removeOutputDevice, startSoundServer, streamsOf,
+  addOutputDevice, devicesPlayingFrom, endSoundServer, keepSoundServerRunning, removeOutputDevice, startSoundServer, streamsOf,
 } from './sound-server.js';
 import { pressOnBoard } from './user-actions.js';
 
@@ -161,9 +161,9 @@ test('booth, the kept device, plugged in just after the start: a key pressed onc
   mkdirSync(path.join(show.config, 'Ondira'));
   writeFileSync(path.join(show.config, 'Ondira/Ondira.conf'), '[audio]\noutputDevice=booth\n');
   const app = await startShowSilent(t, show);
-  await eventually('the output on the fallback', () => streamsOf(app.pid).map(({ device }) => device).join() === fallback);
+  await eventually('the output on the fallback', () => devicesPlayingFrom(app.pid).join() === fallback);
   addStageAndBooth(t);
-  await eventually('the output moved to booth', () => streamsOf(app.pid).map(({ device }) => device).join() === 'booth');
+  await eventually('the output moved to booth', () => devicesPlayingFrom(app.pid).join() === 'booth');
   await pressOnBoard(app, 'q');
   const [booth] = await hear('booth');
   assert.ok(heard(booth), `booth ${booth} dB; streams ${JSON.stringify(streamsOf(app.pid))}`);
