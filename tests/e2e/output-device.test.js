@@ -207,8 +207,8 @@ test('started before any sound server: a key pressed 2 s after one starts is hea
   assert.ok(heard(level), `${level} dB`);
   await chooseOutputDevice(app, deviceItems, 'Booth');
   await waitForOutputOn(app, 'booth');
-  const [boothAgain, fallbackLevel] = await hear('booth', fallback);
-  assert.ok(heard(boothAgain) && silent(fallbackLevel), `booth ${boothAgain} dB, fallback ${fallbackLevel} dB`);
+  const [booth, fallbackLevel] = await hear('booth', fallback);
+  assert.ok(heard(booth) && silent(fallbackLevel), `booth ${booth} dB, fallback ${fallbackLevel} dB`);
   const notices = await app.page.$$eval('#notice-area .notice-text', (texts) => texts.map((text) => text.textContent));
   assert.deepEqual(notices, ['The sound is on.']);
   await screenshot(await app.mainWindow(), 'sound-on-after-a-start-without-server');
