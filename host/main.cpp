@@ -1,19 +1,19 @@
-#include "answers_without_window.h"
-#include "app_scheme.h"
-#include "command_host.h"
-#include "command_line.h"
-#include "drawing_setup.h"
-#include "main_window.h"
-#include "output_device_chooser.h"
-#include "output_device_connections.h"
-#include "output_device_menu.h"
-#include "page_files.h"
-#include "realtime_audio.h"
-#include "realtime_limits.h"
-#include "sound_server_client.h"
-#include "startup_failure.h"
-#include "toolkit_arguments.h"
-#include "web_engine_switches.h"
+#include "startup/early_answers.h"
+#include "bridge/app_scheme.h"
+#include "bridge/page_link.h"
+#include "startup/command_line.h"
+#include "drawing/drawing_setup.h"
+#include "window/main_window.h"
+#include "sound/output_device_chooser.h"
+#include "sound/sound_output.h"
+#include "sound/output_device_menu.h"
+#include "bridge/page_files.h"
+#include "realtime/realtime_audio.h"
+#include "realtime/realtime_limits.h"
+#include "sound/sound_server_client.h"
+#include "startup/startup_failure.h"
+#include "startup/toolkit_arguments.h"
+#include "startup/web_engine_switches.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -61,10 +61,10 @@ int main(int argc, char *argv[])
     OutputDeviceChooser outputChooser(soundServer, commandLine.outputDevice);
     soundServer.start();
 
-    CommandHost commands(commandLine.projectPath);
-    MainWindow window(commands.bridge(), commands.handoff());
+    PageLink pageLink(commandLine.projectPath);
+    MainWindow window(pageLink.bridge(), pageLink.handoff());
     OutputDeviceMenu outputMenu(window.menuBar());
-    connectOutputDeviceChoice(outputChooser, outputMenu, commands.bridge());
+    connectOutputDeviceChoice(outputChooser, outputMenu, pageLink.bridge());
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();
     realtimeAudio.watchAudioThreads();

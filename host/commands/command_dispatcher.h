@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host_commands.h"
+#include "command_table.h"
 
 #include <QJsonValue>
 

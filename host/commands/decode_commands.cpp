@@ -1,8 +1,8 @@
 #include "decode_commands.h"
 
-#include "audio_decoder.h"
-#include "freed_memory.h"
-#include "waveform_summary.h"
+#include "decoding/audio_decoder.h"
+#include "decoding/freed_memory.h"
+#include "decoding/waveform_summary.h"
 
 namespace {
 

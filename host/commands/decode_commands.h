@@ -1,7 +1,7 @@
 #pragma once
 
 #include "command_result.h"
-#include "running_decodes.h"
+#include "decoding/running_decodes.h"
 
 // The clip's samples as the page plays them: decoded from the file at `sampleRate`, planar 32-bit
 // float, with the waveform's block summary. Runs on the calling thread until the decode ends or

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "command_result.h"
+#include "file_dialogs.h"
+#include "decoding/running_decodes.h"
+
+#include <QJsonObject>
+#include <QList>
+
+#include <memory>
+#include <span>
+
+// What the commands work with besides their arguments.
+struct CommandContext
+{
+    FileDialogs &dialogs;
+    // Runs file work and decodes off the UI thread.
+    RunTask runTask;
+    // Events that commands send on the way (a decode's progress).
+    SendHostEvent sendEvent;
+    // Shared with the decoding tasks, which may outlive the context that started them.
+    std::shared_ptr<RunningDecodes> runningDecodes;
+    // The project file named on the command line, or null.
+    QJsonValue startupProject;
+};
+
+// Text is a string usable as a path or a file's content; a sample rate is a whole number of
+// samples per second that an audio context can run at.
+enum class ArgumentKind { Text, SampleRate };
+
+struct CommandArgument
+{
+    QString name;
+    ArgumentKind kind = ArgumentKind::Text;
+};
+
+// Runs a command with arguments that have passed every check, and answers through `reply`, once.
+using CommandRunner = void (*)(CommandContext &context, const QJsonObject &arguments, const CommandReply &reply);
+
+// One of the commands the page may call: its name, the arguments it takes in the order they are
+// checked, and what runs it.
+struct HostCommand
+{
+    QString name;
+    QList<CommandArgument> arguments;
+    CommandRunner run;
+};
+
+// Every command the page may call. The page's type map of the commands (host/page_bridge.d.ts)
+// names the same commands with the same arguments.
+std::span<const HostCommand> hostCommands();
+
+// The command of that name, compared exactly, with case; null for any other name.
+const HostCommand *findHostCommand(const QString &name);

@@ -1,0 +1,95 @@
+#include "bridge/byte_handoff.h"
+
+#include <QtTest>
+
+class ByteHandoffTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bytesAreHandedOverInRangesUntilTheirEnd()
+    {
+        ByteHandoff handoff;
+        const QString first = handoff.put("RIFF first");
+        const QString second = handoff.put("second");
+
+        QVERIFY(first.startsWith("/handoff/"));
+        QVERIFY(first != second);
+        QCOMPARE(handoff.take(second + "/0-6"), std::optional<QByteArray>("second"));
+        QCOMPARE(handoff.take(second + "/0-6"), std::nullopt);
+        QCOMPARE(handoff.take(first + "/0-4"), std::optional<QByteArray>("RIFF"));
+        QCOMPARE(handoff.take(first + "/4-10"), std::optional<QByteArray>(" first"));
+        QCOMPARE(handoff.take(first + "/0-4"), std::nullopt);
+    }
+
+    void anEmptyAnswerIsHandedOverOnce()
+    {
+        ByteHandoff handoff;
+        const QString empty = handoff.put({});
+
+        QCOMPARE(handoff.take(empty + "/0-0"), std::optional<QByteArray>(""));
+        QCOMPARE(handoff.take(empty + "/0-0"), std::nullopt);
+    }
+
+    void pathsThatNameNoWaitingRangeGiveNothing_data()
+    {
+        // WAITING stands for the path the five bytes wait at.
+        QTest::addColumn<QString>("path");
+        QTest::newRow("unknown token") << "/handoff/00000000-0000-0000-0000-000000000000/0-5";
+        QTest::newRow("the folder itself") << "/handoff/";
+        QTest::newRow("a page file") << "/index.html";
+        QTest::newRow("no range") << "WAITING";
+        QTest::newRow("past the end") << "WAITING/0-6";
+        QTest::newRow("backwards") << "WAITING/3-1";
+        QTest::newRow("not numbers") << "WAITING/a-b";
+    }
+
+    void pathsThatNameNoWaitingRangeGiveNothing()
+    {
+        QFETCH(QString, path);
+        ByteHandoff handoff;
+        const QString waiting = handoff.put("bytes");
+
+        QCOMPARE(handoff.take(QString(path).replace("WAITING", waiting)), std::nullopt);
+        QCOMPARE(handoff.take(waiting + "/0-5"), std::optional<QByteArray>("bytes"));
+    }
+
+    void blocksAreFreedOnceTheRangesHavePassedThem()
+    {
+        int dropped = 0;
+        ByteHandoff handoff([&dropped] { ++dropped; });
+        const QString path = handoff.putBlocks({"abcd", "efgh", "ij"});
+
+        QCOMPARE(handoff.take(path + "/0-6"), std::optional<QByteArray>("abcdef"));
+        QCOMPARE(handoff.take(path + "/0-4"), std::nullopt);
+        QCOMPARE(handoff.take(path + "/6-10"), std::optional<QByteArray>("ghij"));
+        QCOMPARE(handoff.take(path + "/8-10"), std::nullopt);
+        QCOMPARE(dropped, 1);
+    }
+
+    void aReleasedAnswerIsDroppedOnce()
+    {
+        int dropped = 0;
+        ByteHandoff handoff([&dropped] { ++dropped; });
+        const QString path = handoff.putBlocks({"samples", "summary"});
+        const QString other = handoff.put("kept");
+
+        handoff.release(path);
+        handoff.release(path);
+
+        QCOMPARE(handoff.take(path + "/7-14"), std::nullopt);
+        QCOMPARE(dropped, 1);
+        QCOMPARE(handoff.take(other + "/0-4"), std::optional<QByteArray>("kept"));
+    }
+
+    void clearDropsWhatWasNeverFetched()
+    {
+        ByteHandoff handoff;
+        const QString path = handoff.put("bytes");
+        handoff.clear();
+        QCOMPARE(handoff.take(path + "/0-5"), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(ByteHandoffTest)
+#include "byte_handoff_test.moc"

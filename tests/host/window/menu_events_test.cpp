@@ -1,0 +1,35 @@
+#include "window/menu_events.h"
+
+#include <QtTest>
+
+class MenuEventsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachPlainItemSendsItsHostEvent_data()
+    {
+        QTest::addColumn<QString>("itemId");
+        QTest::addColumn<QString>("hostEvent");
+
+        QTest::newRow("save") << "save_project" << "request-save";
+        QTest::newRow("load") << "load_project" << "request-load";
+        QTest::newRow("about") << "about" << "open-about";
+        QTest::newRow("id in other case") << "Save_Project" << "";
+        QTest::newRow("the item's text") << "About Ondira Pro" << "";
+        QTest::newRow("an event name") << "request-save" << "";
+        QTest::newRow("quit") << "quit" << "";
+        QTest::newRow("empty id") << "" << "";
+    }
+
+    void eachPlainItemSendsItsHostEvent()
+    {
+        QFETCH(QString, itemId);
+        QFETCH(QString, hostEvent);
+
+        QCOMPARE(AppMenu::hostEventFor(itemId), hostEvent);
+    }
+};
+
+QTEST_GUILESS_MAIN(MenuEventsTest)
+#include "menu_events_test.moc"
