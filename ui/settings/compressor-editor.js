@@ -6,6 +6,7 @@ import {
   compressionCurvePoints, compressorGridLevels, kneeHandle, kneeLabel, mapDbToX, mapDbToY, thresholdAt,
 } from './compressor-geometry.js';
 import { dialogElement } from './dialog-element.js';
+import { SectionLifetimes } from './dialog-section.js';
 import { GraphCanvas } from './graph-canvas.js';
 import { drawHandle, pathThrough, strokeCurve, strokeGrid } from './graph-drawing.js';
 import { followDrags } from './pointer-drag.js';
@@ -27,11 +28,9 @@ const controls = /** @type {const} */ ([
 const kneeRadius = 6;
 
 /** @implements {DialogSection} */
-export class CompressorEditor {
+export class CompressorEditor extends SectionLifetimes {
   /** @type {SoundSlot | null} */
   #slot = null;
-  #lifetime = new AbortController();
-  #showing = new AbortController();
   /** The curve for the record and size it was built for; rebuilt only when one of them changes. */
   #curve = { key: '', path: new Path2D() };
   #graph;
@@ -40,17 +39,18 @@ export class CompressorEditor {
 
   /** @param {HTMLElement} root the dialog */
   constructor(root) {
+    super();
     this.root = root;
     this.toggle = dialogElement(root, 'modal-comp-toggle', HTMLInputElement);
     this.canvas = dialogElement(root, 'compressor-canvas', HTMLCanvasElement);
     this.reductionValue = dialogElement(root, 'val-reduction', HTMLElement);
     this.reductionBar = dialogElement(root, 'modal-reduction-bar', HTMLElement);
-    this.#graph = new GraphCanvas(this.canvas, () => this.redraw(), { signal: this.#lifetime.signal });
+    this.#graph = new GraphCanvas(this.canvas, () => this.redraw(), { signal: this.sectionSignal });
     this.#wire();
   }
 
   #wire() {
-    const { signal } = this.#lifetime;
+    const signal = this.sectionSignal;
     followDrags(this.canvas, {
       start: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
       move: (at) => this.handleCompDrag(at.x - this.canvas.clientLeft),
@@ -73,7 +73,7 @@ export class CompressorEditor {
     this.toggle.checked = slot.settings.compressorEnabled;
     for (const { name, key } of controls) this.setControl(name, slot.settings.compressor[key]);
     this.#showReduction(slot.getReduction());
-    slot.events.on('settings', (patch) => this.#follow(patch), { signal: this.#showing.signal });
+    slot.events.on('settings', (patch) => this.#follow(patch), { signal: this.slotSignal });
     this.drawCompressionCurve();
   }
 
@@ -177,15 +177,9 @@ export class CompressorEditor {
     if (slot.settings.compressorEnabled) this.drawCompressionCurve(reduction);
   }
 
+  /** A closed dialog's sliders and graph change no slot. */
   release() {
-    this.#showing.abort();
-    this.#showing = new AbortController();
+    super.release();
     this.#slot = null;
-  }
-
-  /** Leaves no listener on the section's controls and no subscription to a slot. */
-  dispose() {
-    this.release();
-    this.#lifetime.abort();
   }
 }

@@ -4,6 +4,7 @@
 import { eqResponse } from '../../engine/filter-response.js';
 import { buildEqCards, cardEditPatch, editEventOf, refillRefusedField, showEqValues } from './eq-band-cards.js';
 import { dialogElement } from './dialog-element.js';
+import { SectionLifetimes } from './dialog-section.js';
 import {
   eqDragPatch, eqGridFrequencies, eqGridLevels, eqHandles, mapEqDbToY, mapFreqToX, pickEqTarget, responseFrequencies, spectrumBins,
 } from './eq-geometry.js';
@@ -37,11 +38,9 @@ function responsePath(slot, w, h) {
 }
 
 /** @implements {DialogSection} */
-export class EqEditor {
+export class EqEditor extends SectionLifetimes {
   /** @type {SoundSlot | null} */
   #slot = null;
-  #lifetime = new AbortController();
-  #showing = new AbortController();
   /** The response for the record and size it was computed for; computed again only when one changes. */
   #response = { key: '', path: new Path2D() };
   /** Where the spectrum's bins stand on the graph, for the sample rate, FFT size and width. */
@@ -58,16 +57,17 @@ export class EqEditor {
 
   /** @param {HTMLElement} root the dialog */
   constructor(root) {
+    super();
     this.toggle = dialogElement(root, 'modal-eq-toggle', HTMLInputElement);
     this.canvas = dialogElement(root, 'eq-canvas', HTMLCanvasElement);
     this.container = dialogElement(root, 'eq-controls-container', HTMLElement);
-    this.#graph = new GraphCanvas(this.canvas, () => this.redraw(), { signal: this.#lifetime.signal });
+    this.#graph = new GraphCanvas(this.canvas, () => this.redraw(), { signal: this.sectionSignal });
     buildEqCards(this.container);
     this.#wire();
   }
 
   #wire() {
-    const { signal } = this.#lifetime;
+    const signal = this.sectionSignal;
     followDrags(this.canvas, {
       start: (at) => this.#startDrag(this.#inGraph(at)),
       move: (at) => {
@@ -120,7 +120,7 @@ export class EqEditor {
     this.#previousSpectrum = new Uint8Array(slot.analyser.frequencyBinCount);
     // The spectrum on screen was another slot's, which the fresh ones can't be compared with.
     this.#graph.forget();
-    slot.events.on('settings', (patch) => this.#follow(patch), { signal: this.#showing.signal });
+    slot.events.on('settings', (patch) => this.#follow(patch), { signal: this.slotSignal });
     this.drawEqCurve();
   }
 
@@ -258,16 +258,10 @@ export class EqEditor {
     if (this.#slot?.settings.eqEnabled) this.drawEqCurve();
   }
 
+  /** A closed dialog's cards and graph change no slot, and no drag outlives it. */
   release() {
-    this.#showing.abort();
-    this.#showing = new AbortController();
+    super.release();
     this.#slot = null;
     this.#endDrag();
-  }
-
-  /** Leaves no listener on the section's controls and no subscription to a slot. */
-  dispose() {
-    this.release();
-    this.#lifetime.abort();
   }
 }

@@ -5,6 +5,7 @@ import { decimalText } from '../format.js';
 import { refuseHeldKey } from '../key-refusal.js';
 import { pickAudioFile } from '../pick-audio-file.js';
 import { dialogElement } from './dialog-element.js';
+import { SectionLifetimes } from './dialog-section.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
 /** @typedef {import('../../engine/settings.js').SettingsPatch} SettingsPatch */
@@ -82,10 +83,7 @@ class FadeControls {
 }
 
 /** @implements {DialogSection} */
-export class SlotFields {
-  #lifetime = new AbortController();
-  #showing = new AbortController();
-
+export class SlotFields extends SectionLifetimes {
   /**
    * @param {HTMLElement} root the dialog
    * @param {SoundSlot[]} slots the page's slot list, for key collisions
@@ -93,6 +91,7 @@ export class SlotFields {
    * @param {(text: string) => void} showRefusal tells the user why a key was not bound
    */
   constructor(root, slots, currentSlot, showRefusal) {
+    super();
     this.slots = slots;
     this.currentSlot = currentSlot;
     this.showRefusal = showRefusal;
@@ -107,7 +106,7 @@ export class SlotFields {
   /** @param {HTMLElement} root */
   #wire(root) {
     const { currentSlot } = this;
-    const { signal } = this.#lifetime;
+    const signal = this.sectionSignal;
     root.querySelector('#btn-load-file')?.addEventListener('click', () => this.chooseFile(), { signal });
     root.querySelector('#btn-clear-key')?.addEventListener('click', () => currentSlot().setKey(null), { signal });
     this.key.addEventListener('keydown', (event) => this.captureKey(event), { signal });
@@ -127,7 +126,7 @@ export class SlotFields {
     this.loop.checked = Boolean(slot.settings.loop);
     for (const fade of this.fades) fade.fill(slot);
     const { events } = slot;
-    const { signal } = this.#showing;
+    const signal = this.slotSignal;
     const showPath = () => { this.filePath.value = slot.filePath ?? ''; };
     events.on('clip-loading', showPath, { signal });
     events.on('clip-emptied', showPath, { signal });
@@ -164,15 +163,5 @@ export class SlotFields {
     event.preventDefault();
     const slot = this.currentSlot();
     if (!refuseHeldKey(this.slots, slot, event.code, this.showRefusal)) slot.setKey(event.code);
-  }
-
-  release() {
-    this.#showing.abort();
-    this.#showing = new AbortController();
-  }
-
-  dispose() {
-    this.release();
-    this.#lifetime.abort();
   }
 }

@@ -6,6 +6,7 @@ import { regionInForce } from '../../engine/region.js';
 import { formatTime } from '../format.js';
 import { fitCanvasToBox } from './canvas-box.js';
 import { dialogElement } from './dialog-element.js';
+import { SectionLifetimes } from './dialog-section.js';
 import { followDrags } from './pointer-drag.js';
 import { dragModeAt, resizedRegion, selectedRegion } from './region-drag.js';
 import { WaveColumns, drawEmptyView, drawPendingSelection, drawRegion, drawRuler } from './waveform-drawing.js';
@@ -24,7 +25,7 @@ import {
  */
 
 /** @implements {DialogSection} */
-export class WaveformEditor {
+export class WaveformEditor extends SectionLifetimes {
   /** @type {SoundSlot | null} */
   #slot = null;
   #zoom = 1;
@@ -34,11 +35,10 @@ export class WaveformEditor {
   /** @type {'start' | 'end' | null} */
   #hoveredEdge = null;
   #columns = new WaveColumns();
-  #lifetime = new AbortController();
-  #showing = new AbortController();
 
   /** @param {HTMLElement} root the dialog */
   constructor(root) {
+    super();
     this.canvas = dialogElement(root, 'waveform-canvas', HTMLCanvasElement);
     this.ruler = dialogElement(root, 'waveform-ruler', HTMLCanvasElement);
     this.scroll = dialogElement(root, 'waveform-scroll', HTMLInputElement);
@@ -48,7 +48,7 @@ export class WaveformEditor {
 
   /** @param {HTMLElement} root */
   #wire(root) {
-    const { signal } = this.#lifetime;
+    const signal = this.sectionSignal;
     const onClick = (/** @type {string} */ id, /** @type {() => void} */ action) => {
       dialogElement(root, id, HTMLButtonElement).addEventListener('click', action, { signal });
     };
@@ -85,7 +85,7 @@ export class WaveformEditor {
     this.#drag = null;
     this.#hoveredEdge = null;
     const { events } = slot;
-    const { signal } = this.#showing;
+    const signal = this.slotSignal;
     events.on('clip-loading', () => this.#showRegion(), { signal });
     for (const event of /** @type {const} */ (['clip-ready', 'clip-failed', 'clip-emptied'])) {
       events.on(event, () => this.redraw(), { signal });
@@ -104,15 +104,10 @@ export class WaveformEditor {
   /** The waveform shows no play position: nothing moves from frame to frame. */
   drawFrame() {}
 
+  /** A closed dialog's view and buttons change no slot. */
   release() {
-    this.#showing.abort();
-    this.#showing = new AbortController();
+    super.release();
     this.#slot = null;
-  }
-
-  dispose() {
-    this.release();
-    this.#lifetime.abort();
   }
 
   #showRegion() {
