@@ -1,19 +1,17 @@
-#include "startup/early_answers.h"
 #include "bridge/app_scheme.h"
-#include "bridge/page_link.h"
-#include "startup/command_line.h"
-#include "drawing/drawing_setup.h"
-#include "window/main_window.h"
-#include "sound/output_device_chooser.h"
-#include "sound/sound_output.h"
-#include "sound/output_device_menu.h"
 #include "bridge/page_files.h"
+#include "bridge/page_link.h"
+#include "drawing/drawing_setup.h"
 #include "realtime/realtime_audio.h"
 #include "realtime/realtime_limits.h"
+#include "sound/sound_output.h"
 #include "sound/sound_server_client.h"
+#include "startup/command_line.h"
+#include "startup/early_answers.h"
 #include "startup/startup_failure.h"
 #include "startup/toolkit_arguments.h"
 #include "startup/web_engine_switches.h"
+#include "window/main_window.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -57,14 +55,11 @@ int main(int argc, char *argv[])
         failStartup(QStringLiteral("the embedded page index.html is missing"));
 
     // Connected before the page makes its audio output, so the kept choice holds from the first sound.
-    SoundServerClient soundServer;
-    OutputDeviceChooser outputChooser(soundServer, commandLine.outputDevice);
-    soundServer.start();
+    SoundOutput soundOutput(commandLine.outputDevice);
 
     PageLink pageLink(commandLine.projectPath);
     MainWindow window(pageLink.bridge(), pageLink.handoff());
-    OutputDeviceMenu outputMenu(window.menuBar());
-    connectOutputDeviceChoice(outputChooser, outputMenu, pageLink.bridge());
+    soundOutput.showIn(window.menuBar(), pageLink.bridge());
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();
     realtimeAudio.watchAudioThreads();

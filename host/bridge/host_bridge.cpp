@@ -110,9 +110,9 @@ bool HostBridge::releaseAnswer(const QString &url)
     return true;
 }
 
-void HostBridge::sendEvent(const QString &name, const QJsonValue &payload)
+void HostBridge::sendEvent(HostEvent event, const QJsonValue &payload)
 {
-    emit hostEvent(name, payload.toVariant());
+    emit hostEvent(nameOf(event), payload.toVariant());
 }
 
 void HostBridge::forgetUnfinishedCalls()

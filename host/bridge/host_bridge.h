@@ -28,7 +28,7 @@ public:
     // true, so the page knows when it is done.
     Q_INVOKABLE bool releaseAnswer(const QString &url);
 
-    void sendEvent(const QString &name, const QJsonValue &payload = QJsonValue::Null);
+    void sendEvent(HostEvent event, const QJsonValue &payload = QJsonValue::Null);
     // Drops the pieces of calls that a page that has gone away never finished.
     void forgetUnfinishedCalls();
 

@@ -13,9 +13,9 @@ class HostEventRelay : public QObject
 public:
     SendHostEvent sender()
     {
-        return [this](const QString &name, const QJsonValue &payload) { emit sent(name, payload); };
+        return [this](HostEvent event, const QJsonValue &payload) { emit sent(event, payload); };
     }
 
 signals:
-    void sent(const QString &name, const QJsonValue &payload);
+    void sent(HostEvent event, const QJsonValue &payload);
 };

@@ -50,9 +50,44 @@ type HostInvokeArguments<C extends HostCommandName> = NoHostArguments extends Ho
   ? [args?: HostCommands[C]['args']]
   : [args: HostCommands[C]['args']];
 
-declare const host: {
+/** Every event the host sends by name, with its payload. The host's table of events
+ * (host/bridge/host_events.cpp) holds the same names and payload fields; a host test compares the
+ * two. */
+interface HostEvents {
+  /** File > Save Project. */
+  'request-save': null;
+  /** File > Load Project. */
+  'request-load': null;
+  /** Help > About. */
+  'open-about': null;
+  /** Files dragged from outside entered the window. */
+  'file-drag-enter': null;
+  /** The drag moved; the cursor in the page's CSS pixels. */
+  'file-drag-over': { x: number; y: number };
+  /** The drag left the window without a drop. */
+  'file-drag-leave': null;
+  /** Files dropped at a point of the page. */
+  'file-drop': { paths: string[]; x: number; y: number };
+  /** How far the decode of the load `loadId` has come, from 0 to 1. */
+  'decode-progress': { loadId: string; fraction: number };
+  /** The sound server stopped. */
+  'sound-server-lost': null;
+  /** A sound server answers again on the same socket. */
+  'sound-server-back': null;
+  /** A sound server answers for the first time after a start without one. */
+  'sound-server-found': null;
+  /** A moved output stream brought along what its old device had taken from it. */
+  'output-behind': null;
+}
+
+type HostEventName = keyof HostEvents;
+
+/** The calling object's own interface, as page_bridge.js builds it. */
+interface HostCallingObject {
   /** The command's answer; rejects with the host's error text. */
   invoke<C extends HostCommandName>(command: C, ...args: HostInvokeArguments<C>): Promise<HostCommands[C]['answer']>;
   /** Fulfilled once the subscription is in place, with the function that ends it. */
-  listen(event: string, handler: (payload: any) => void): Promise<() => void>;
-};
+  listen<E extends HostEventName>(event: E, handler: (payload: HostEvents[E]) => void): Promise<() => void>;
+}
+
+declare const host: HostCallingObject;

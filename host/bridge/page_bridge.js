@@ -1,3 +1,4 @@
+// @ts-check
 // The page's calling object, `host`, injected before any page script runs:
 //   host.invoke(command, args) -> Promise of the command's answer; rejects with its error text.
 //   A decoded clip (decode_audio_file) answers an object that describes the samples waiting at the
@@ -11,13 +12,17 @@
 (function installHost() {
   'use strict';
 
+  /** @typedef {{resolve: (value: any) => void, reject: (reason: unknown) => void}} PendingCall */
+  /** @type {Map<number, PendingCall>} */
   const pendingCalls = new Map();
+  /** @type {Map<string, Set<(payload: any) => void>>} */
   const listeners = new Map();
   let nextCallId = 1;
   // Characters of argument text per message to the host: each is read in a few milliseconds.
   const argumentPieceChars = 256 * 1024;
 
   // Lets input events and frames run before the next piece; unlike a timer, never throttled.
+  /** @returns {Promise<void>} */
   function nextTask() {
     return new Promise((resolve) => {
       const channel = new MessageChannel();
@@ -31,6 +36,7 @@
   // range each time it has taken one. So no task takes in more than those few ranges.
   const grantBytes = 1024 * 1024;
 
+  /** @param {string} url @param {number} offset */
   function grantUpTo(url, offset) {
     // A grant fails only when the server is gone, and the answer's response fails with it.
     fetch(`${url}/read-to/${offset}`, { method: 'POST' }).catch(() => {});
@@ -39,6 +45,12 @@
   // An answer of `size` bytes waits at `url`; each range is handed to `takeRange` in order, in a
   // task of its own, each a whole number of 4-byte words except perhaps the last. Aborting
   // `signal` ends the fetch: it then rejects.
+  /**
+   * @param {string} url
+   * @param {number} size
+   * @param {(range: Uint8Array, byteOffset: number) => void} takeRange
+   * @param {AbortSignal} [signal]
+   */
   async function fetchInRanges(url, size, takeRange, signal) {
     let response;
     try {
@@ -54,7 +66,7 @@
     for (;;) {
       // A response cut short ends here, and is found incomplete below.
       const chunk = await reader.read().catch(() => ({ done: true, value: undefined }));
-      if (chunk.done) break;
+      if (chunk.done || !chunk.value) break;
       const range = joined(carried, chunk.value);
       const whole = range.length - (range.length % 4);
       carried = range.slice(whole);
@@ -70,6 +82,7 @@
     if (taken + carried.length !== size) throw `the host's answer arrived incomplete: ${taken + carried.length} of ${size} bytes`;
   }
 
+  /** @param {Uint8Array} head @param {Uint8Array} tail */
   function joined(head, tail) {
     if (head.length === 0) return tail;
     const both = new Uint8Array(head.length + tail.length);
@@ -78,6 +91,7 @@
     return both;
   }
 
+  /** @param {string} url @param {number} size */
   async function fetchBytes(url, size) {
     const bytes = new Uint8Array(size);
     await fetchInRanges(url, size, (range, start) => bytes.set(range, start));
@@ -85,6 +99,7 @@
   }
 
   // Text waits as UTF-8; decoded range by range, a byte-order mark kept.
+  /** @param {string} url @param {number} size */
   async function fetchText(url, size) {
     const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
     let text = '';
@@ -93,9 +108,16 @@
   }
 
   // Decoded audio waits at the host until it is read to its end or released; `clip` lays it out.
+  /**
+   * @param {HostBridgeObject} bridge
+   * @param {string} url
+   * @param {number} size
+   * @param {HostClipLayout} clip
+   */
   function decodedClip(bridge, url, size, clip) {
     const reading = new AbortController();
-    return Object.freeze({
+    /** @type {HostDecodedClip} */
+    const decoded = {
       channels: clip.channels,
       frames: clip.frames,
       sampleRate: clip.sampleRate,
@@ -106,9 +128,11 @@
         reading.abort();
         bridge.releaseAnswer(url, () => resolve());
       }),
-    });
+    };
+    return Object.freeze(decoded);
   }
 
+  /** @param {number} callId @param {(call: PendingCall) => void} settleWith */
   function settle(callId, settleWith) {
     const call = pendingCalls.get(callId);
     if (!call) return;
@@ -116,6 +140,7 @@
     settleWith(call);
   }
 
+  /** @type {Promise<HostBridgeObject>} */
   const bridgeReady = new Promise((resolve) => {
     new QWebChannel(qt.webChannelTransport, (channel) => {
       const bridge = channel.objects.host;
@@ -132,6 +157,7 @@
   });
 
   // The arguments as JSON text; throws the reason when they cannot be sent.
+  /** @param {string} command @param {unknown} args */
   function argumentsText(command, args) {
     let text;
     try {
@@ -143,6 +169,7 @@
     return text;
   }
 
+  /** @param {HostBridgeObject} bridge @param {number} callId @param {string} command @param {string} text */
   async function send(bridge, callId, command, text) {
     let start = 0;
     for (; text.length - start > argumentPieceChars; start += argumentPieceChars) {
@@ -152,6 +179,7 @@
     bridge.call(callId, command, text.slice(start));
   }
 
+  /** @param {unknown} command @param {unknown} args */
   function invoke(command, args = {}) {
     return new Promise((resolve, reject) => {
       if (typeof command !== 'string') throw `the host command's name must be a string, not ${typeof command}`;
@@ -162,16 +190,21 @@
     });
   }
 
+  /** @param {string} event @param {(payload: any) => void} handler */
   async function listen(event, handler) {
     await bridgeReady;
-    if (!listeners.has(event)) listeners.set(event, new Set());
+    const handlers = listeners.get(event) ?? new Set();
+    listeners.set(event, handlers);
     // A handler of its own, so the same function subscribed twice is also ended one at a time.
+    /** @param {unknown} payload */
     const subscription = (payload) => handler(payload);
-    listeners.get(event).add(subscription);
+    handlers.add(subscription);
     return () => {
-      listeners.get(event).delete(subscription);
+      handlers.delete(subscription);
     };
   }
 
-  Object.defineProperty(window, 'host', { value: Object.freeze({ invoke, listen }), enumerable: true });
+  /** @type {HostCallingObject} */
+  const callingObject = Object.freeze({ invoke, listen });
+  Object.defineProperty(window, 'host', { value: callingObject, enumerable: true });
 })();

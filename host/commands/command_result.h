@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge/host_events.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -49,7 +51,7 @@ using CommandResult = std::variant<JsonAnswer, BytesAnswer, TextAnswer, AudioAns
 using CommandReply = std::function<void(CommandResult)>;
 
 // Sends a host event to the page; may be called from any thread.
-using SendHostEvent = std::function<void(const QString &name, const QJsonValue &payload)>;
+using SendHostEvent = std::function<void(HostEvent event, const QJsonValue &payload)>;
 
 // Runs blocking work off the UI thread; the commands never block the event loop themselves.
 using RunTask = std::function<void(std::function<void()>)>;

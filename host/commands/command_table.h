@@ -1,8 +1,8 @@
 #pragma once
 
 #include "command_result.h"
-#include "file_dialogs.h"
 #include "decoding/running_decodes.h"
+#include "file_dialogs.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -27,7 +27,7 @@ CommandResult decodeAudioFile(const QString &path, int sampleRate, const QString
                               const std::atomic<bool> &abandoned, const SendHostEvent &sendEvent)
 {
     const auto progress = [&sendEvent, &loadId](double fraction) {
-        sendEvent(QStringLiteral("decode-progress"), QJsonObject{{"loadId", loadId}, {"fraction", fraction}});
+        sendEvent(HostEvent::DecodeProgress, QJsonObject{{"loadId", loadId}, {"fraction", fraction}});
     };
     CommandResult result = [&]() -> CommandResult {
         auto decoded = decodeAudio({.path = path, .sampleRate = sampleRate, .progress = progress, .abandoned = &abandoned});

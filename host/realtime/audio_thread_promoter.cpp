@@ -1,40 +1,12 @@
 #include "audio_thread_promoter.h"
 
-#include <QDir>
-#include <QFile>
+#include "process_tree.h"
 
 #include <sched.h>
 
 namespace {
 
 const QStringList audioThreadNames = {"AudioOutputDevi", "AudioThread", "threaded-ml"};
-
-QByteArray readProcFile(const QString &path)
-{
-    QFile file(path);
-    // Files under /proc report no size: read until the end, not by size.
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QList<qint64> threadsOf(qint64 pid)
-{
-    QList<qint64> tids;
-    for (const QString &entry : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        tids.append(entry.toLongLong());
-    return tids;
-}
-
-// The process and all below it: the web engine's helpers are the host's children and grandchildren.
-QList<qint64> processTree(qint64 rootPid)
-{
-    QList<qint64> pids{rootPid};
-    for (qsizetype i = 0; i < pids.size(); ++i)
-        for (qint64 tid : threadsOf(pids[i]))
-            for (const QByteArray &child : readProcFile(QStringLiteral("/proc/%1/task/%2/children").arg(pids[i]).arg(tid)).split(' '))
-                if (!child.trimmed().isEmpty())
-                    pids.append(child.trimmed().toLongLong());
-    return pids;
-}
 
 bool runsRealtime(qint64 tid)
 {

@@ -1,17 +1,24 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
-#include <QObject>
+#include <QString>
 
-#include <functional>
+// The application's processes as /proc shows them: this one and those the web engine starts below
+// it, with their threads.
 
-// The application's own processes: this one and those the web engine starts from it.
+// A file under /proc, read to its end (such files report no size); empty when it cannot be read.
+QByteArray readProcFile(const QString &path);
+
+// The threads of process `pid`, by id.
+QList<qint64> threadsOf(qint64 pid);
+
+// The processes that `pid` started itself.
+QList<qint64> childrenOf(qint64 pid);
+
+// `rootPid` and every process below it: the web engine's helpers are the host's children and
+// grandchildren.
+QList<qint64> processTree(qint64 rootPid);
 
 // Whether `pid` is this process or one it started itself (the web engine's helper processes).
 bool isOwnProcess(qint64 pid);
-
-// Ends the web engine's audio service where it runs in a process of its own, and calls
-// `whenGone` on this thread, while `owner` lives, once the engine has let go of it. The engine
-// starts a new service for the next output it opens, which then finds the sound server that
-// answers now.
-void endAudioServiceProcess(QObject *owner, std::function<void()> whenGone);

@@ -1,19 +1,27 @@
 #include "sound_output.h"
 
+#include "audio_service_process.h"
 #include "bridge/host_bridge.h"
-#include "output_device_chooser.h"
-#include "output_device_menu.h"
-#include "realtime/process_tree.h"
 
-void connectOutputDeviceChoice(OutputDeviceChooser &chooser, OutputDeviceMenu &menu, HostBridge &bridge)
+SoundOutput::SoundOutput(std::optional<QString> deviceForThisRun)
+    : m_chooser(m_server, std::move(deviceForThisRun))
 {
-    QObject::connect(&chooser, &OutputDeviceChooser::menuChanged, &menu, &OutputDeviceMenu::show);
-    QObject::connect(&chooser, &OutputDeviceChooser::serverMissing, &menu, &OutputDeviceMenu::showServerMissing);
-    QObject::connect(&menu, &OutputDeviceMenu::deviceChosen, &chooser, &OutputDeviceChooser::choose);
-    QObject::connect(&chooser, &OutputDeviceChooser::soundLost, &bridge, [&bridge] { bridge.sendEvent("sound-server-lost"); });
-    QObject::connect(&chooser, &OutputDeviceChooser::soundBack, &bridge, [&bridge] { bridge.sendEvent("sound-server-back"); });
-    QObject::connect(&chooser, &OutputDeviceChooser::outputBehind, &bridge, [&bridge] { bridge.sendEvent("output-behind"); });
-    QObject::connect(&chooser, &OutputDeviceChooser::soundFound, &bridge, [&bridge] {
-        endAudioServiceProcess(&bridge, [&bridge] { bridge.sendEvent("sound-server-found"); });
+    m_server.start();
+}
+
+void SoundOutput::showIn(QMenuBar *menuBar, HostBridge &bridge)
+{
+    m_menu = std::make_unique<OutputDeviceMenu>(menuBar);
+    QObject::connect(&m_chooser, &OutputDeviceChooser::menuChanged, m_menu.get(), &OutputDeviceMenu::show);
+    QObject::connect(&m_chooser, &OutputDeviceChooser::serverMissing, m_menu.get(), &OutputDeviceMenu::showServerMissing);
+    QObject::connect(m_menu.get(), &OutputDeviceMenu::deviceChosen, &m_chooser, &OutputDeviceChooser::choose);
+    const auto tellPage = [&bridge](HostEvent event) { return [&bridge, event] { bridge.sendEvent(event); }; };
+    QObject::connect(&m_chooser, &OutputDeviceChooser::soundLost, &bridge, tellPage(HostEvent::SoundServerLost));
+    QObject::connect(&m_chooser, &OutputDeviceChooser::soundBack, &bridge, tellPage(HostEvent::SoundServerBack));
+    QObject::connect(&m_chooser, &OutputDeviceChooser::outputBehind, &bridge, tellPage(HostEvent::OutputBehind));
+    // The engine's audio service started without a server plays nowhere for good: it is ended, and
+    // the page opens a new output once the engine has let go of it.
+    QObject::connect(&m_chooser, &OutputDeviceChooser::soundFound, &bridge, [&bridge, tellPage] {
+        endAudioServiceProcess(&bridge, tellPage(HostEvent::SoundServerFound));
     });
 }

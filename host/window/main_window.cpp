@@ -1,11 +1,11 @@
 #include "main_window.h"
 
 #include "app_menu.h"
-#include "bridge/app_scheme.h"
 #include "app_web_page.h"
+#include "bridge/app_scheme.h"
 #include "bridge/byte_handoff.h"
-#include "file_drop_web_view.h"
 #include "bridge/host_bridge.h"
+#include "file_drop_web_view.h"
 
 #include <QApplication>
 #include <QFile>
@@ -56,8 +56,8 @@ MainWindow::MainWindow(HostBridge &bridge, ByteHandoff &handoff) : m_view(new Fi
     AppMenu::install(
         menuBar(),
         [&bridge](const QString &id) {
-            if (const QString event = AppMenu::hostEventFor(id); !event.isEmpty())
-                bridge.sendEvent(event);
+            if (const std::optional<HostEvent> event = AppMenu::hostEventFor(id))
+                bridge.sendEvent(*event);
         },
         [] { QApplication::quit(); });
     setUpWebView(bridge, handoff);
@@ -100,13 +100,13 @@ void MainWindow::setUpWebView(HostBridge &bridge, ByteHandoff &handoff)
 
 void MainWindow::forwardFileDrags(HostBridge &bridge)
 {
-    connect(m_view, &FileDropWebView::fileDragEntered, &bridge, [&bridge] { bridge.sendEvent("file-drag-enter"); });
+    connect(m_view, &FileDropWebView::fileDragEntered, &bridge, [&bridge] { bridge.sendEvent(HostEvent::FileDragEnter); });
     connect(m_view, &FileDropWebView::fileDraggedOver, &bridge,
-            [&bridge](QPointF position) { bridge.sendEvent("file-drag-over", positionPayload(position)); });
-    connect(m_view, &FileDropWebView::fileDragLeft, &bridge, [&bridge] { bridge.sendEvent("file-drag-leave"); });
+            [&bridge](QPointF position) { bridge.sendEvent(HostEvent::FileDragOver, positionPayload(position)); });
+    connect(m_view, &FileDropWebView::fileDragLeft, &bridge, [&bridge] { bridge.sendEvent(HostEvent::FileDragLeave); });
     connect(m_view, &FileDropWebView::filesDropped, &bridge, [&bridge](const QStringList &paths, QPointF position) {
         QJsonObject payload = positionPayload(position);
         payload.insert("paths", QJsonArray::fromStringList(paths));
-        bridge.sendEvent("file-drop", payload);
+        bridge.sendEvent(HostEvent::FileDrop, payload);
     });
 }

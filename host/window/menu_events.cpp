@@ -1,12 +1,12 @@
 #include "menu_events.h"
 
-QString AppMenu::hostEventFor(const QString &itemId)
+std::optional<HostEvent> AppMenu::hostEventFor(const QString &itemId)
 {
     if (itemId == QLatin1String(saveProjectId))
-        return QStringLiteral("request-save");
+        return HostEvent::RequestSave;
     if (itemId == QLatin1String(loadProjectId))
-        return QStringLiteral("request-load");
+        return HostEvent::RequestLoad;
     if (itemId == QLatin1String(aboutId))
-        return QStringLiteral("open-about");
-    return {};
+        return HostEvent::OpenAbout;
+    return std::nullopt;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "bridge/host_events.h"
+
 #include <QString>
+
+#include <optional>
 
 // The ids of the plain menu items and the host events they send. Kept apart from the menu
 // widgets so the mapping can be checked without a window.
@@ -10,8 +14,8 @@ inline constexpr char saveProjectId[] = "save_project";
 inline constexpr char loadProjectId[] = "load_project";
 inline constexpr char aboutId[] = "about";
 
-// The host event a menu item sends, or an empty name for an id that sends none.
+// The host event a menu item sends, or none for an id that sends none.
 // Ids are compared exactly, with case; the quit item has no id here and sends nothing.
-QString hostEventFor(const QString &itemId);
+std::optional<HostEvent> hostEventFor(const QString &itemId);
 
 }  // namespace AppMenu

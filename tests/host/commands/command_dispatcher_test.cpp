@@ -41,7 +41,7 @@ private:
 
     QTemporaryDir m_folder;
     const std::optional<QString> m_startupProject = QStringLiteral("b.ond");
-    const SendHostEvent m_noEvents = [](const QString &, const QJsonValue &) {};
+    const SendHostEvent m_noEvents = [](HostEvent, const QJsonValue &) {};
 
 private slots:
     void initTestCase()

@@ -126,9 +126,9 @@ struct ThreadSafeRecord
     }
     SendHostEvent sendEvent()
     {
-        return [this](const QString &name, const QJsonValue &payload) {
+        return [this](HostEvent event, const QJsonValue &payload) {
             const std::lock_guard lock(mutex);
-            if (name == QLatin1String("decode-progress"))
+            if (event == HostEvent::DecodeProgress)
                 progress.append(payload.toObject());
             progressArrived.release();
         };
@@ -136,7 +136,7 @@ struct ThreadSafeRecord
 };
 
 const std::atomic<bool> notAbandoned{false};
-const SendHostEvent noEvents = [](const QString &, const QJsonValue &) {};
+const SendHostEvent noEvents = [](HostEvent, const QJsonValue &) {};
 
 }  // namespace
 

@@ -3,15 +3,16 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
 
-// A shell that waits, started by this process, with `argument` on its command line.
-std::unique_ptr<QProcess> startWaitingChild(const QString &argument)
+// A shell that waits, started by this process.
+std::unique_ptr<QProcess> startWaitingChild()
 {
     auto child = std::make_unique<QProcess>();
-    child->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30"), QStringLiteral("sh"), argument});
+    child->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30")});
     child->waitForStarted();
     return child;
 }
@@ -25,7 +26,7 @@ class ProcessTreeTest : public QObject
 private slots:
     void ownAreThisProcessAndItsChildren()
     {
-        const auto child = startWaitingChild(QStringLiteral("--type=renderer"));
+        const auto child = startWaitingChild();
         QVERIFY(isOwnProcess(::getpid()));
         QVERIFY(isOwnProcess(child->processId()));
         QVERIFY(!isOwnProcess(::getppid()));
@@ -34,19 +35,23 @@ private slots:
         child->waitForFinished();
     }
 
-    void onlyTheAudioServiceIsEnded()
+    // The web engine's renderer is a grandchild of the host: the tree reaches below the children.
+    void theTreeHoldsGrandchildren()
     {
-        const auto audioService = startWaitingChild(QStringLiteral("--utility-sub-type=audio.mojom.AudioService"));
-        const auto renderer = startWaitingChild(QStringLiteral("--type=renderer"));
-        bool told = false;
-        endAudioServiceProcess(this, [&told] { told = true; });
-        QVERIFY(!told);
-        QVERIFY(audioService->waitForFinished(5000));
-        QCOMPARE(audioService->exitStatus(), QProcess::CrashExit);
-        QTRY_VERIFY(told);
-        QVERIFY(!renderer->waitForFinished(200));
-        renderer->kill();
-        renderer->waitForFinished();
+        QProcess child;
+        child.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30 & wait")});
+        QVERIFY(child.waitForStarted());
+        QTRY_COMPARE(childrenOf(child.processId()).size(), 1);
+        const qint64 grandchild = childrenOf(child.processId()).first();
+
+        const QList<qint64> tree = processTree(::getpid());
+        QCOMPARE(tree.first(), qint64(::getpid()));
+        QVERIFY(tree.contains(child.processId()));
+        QVERIFY(tree.contains(grandchild));
+        QVERIFY(!isOwnProcess(grandchild));
+        ::kill(pid_t(grandchild), SIGKILL);
+        child.kill();
+        child.waitForFinished();
     }
 };
 

@@ -27,7 +27,8 @@ private slots:
         QFETCH(QString, itemId);
         QFETCH(QString, hostEvent);
 
-        QCOMPARE(AppMenu::hostEventFor(itemId), hostEvent);
+        const std::optional<HostEvent> event = AppMenu::hostEventFor(itemId);
+        QCOMPARE(event ? nameOf(*event) : QString(), hostEvent);
     }
 };
 

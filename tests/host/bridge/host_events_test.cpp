@@ -1,0 +1,66 @@
+#include "bridge/host_events.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// Each event of the table as one line, "name(field, ...)", sorted by name.
+QStringList tableEvents()
+{
+    QStringList events;
+    for (const HostEventName &event : hostEvents())
+        events.append(QStringLiteral("%1(%2)").arg(event.name, event.payloadFields.join(QLatin1String(", "))));
+    events.sort();
+    return events;
+}
+
+// Each event of the `HostEvents` map in the page's declarations, written the same way.
+QStringList typeMapEvents(const QString &declarations)
+{
+    const qsizetype start = declarations.indexOf(QLatin1String("interface HostEvents {"));
+    const QString map = declarations.mid(start, declarations.indexOf(QLatin1String("\n}"), start) - start);
+    static const QRegularExpression entry(QStringLiteral(R"(\n  '([\w-]+)': (null|\{ ([^}]*) \});)"));
+    static const QRegularExpression fieldName(QStringLiteral(R"((\w+): )"));
+    QStringList events;
+    for (const QRegularExpressionMatch &event : entry.globalMatch(map)) {
+        QStringList fields;
+        for (const QRegularExpressionMatch &field : fieldName.globalMatch(event.captured(3)))
+            fields.append(field.captured(1));
+        events.append(QStringLiteral("%1(%2)").arg(event.captured(1), fields.join(QLatin1String(", "))));
+    }
+    events.sort();
+    return events;
+}
+
+}  // namespace
+
+class HostEventsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // An event renamed, added or given another payload on one side only would pass the page's type
+    // check and never reach its handler.
+    void thePagesTypeMapNamesEveryEventWithItsPayload()
+    {
+        QFile declarations(QStringLiteral(PAGE_BRIDGE_TYPES));
+        QVERIFY2(declarations.open(QIODevice::ReadOnly), qPrintable(declarations.errorString()));
+
+        QCOMPARE(typeMapEvents(QString::fromUtf8(declarations.readAll())), tableEvents());
+    }
+
+    void everyEventHasANameOfItsOwn()
+    {
+        QSet<QString> names;
+        for (const HostEventName &event : hostEvents()) {
+            QCOMPARE(nameOf(event.event), event.name);
+            names.insert(event.name);
+        }
+        QCOMPARE(names.size(), qsizetype(hostEvents().size()));
+    }
+};
+
+QTEST_GUILESS_MAIN(HostEventsTest)
+#include "host_events_test.moc"
