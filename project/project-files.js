@@ -6,6 +6,19 @@ import { projectText } from './project-text.js';
 import { ProjectRestorer } from './restore.js';
 
 /**
+ * Where projects are kept, handed to the project files by whoever builds the page: `save` writes
+ * a project's text where the user picks (fulfilled also when the user cancels), `pick` answers the
+ * text of a file the user picks ("" when cancelled), `startupPath` the project named at start, or
+ * null, and `read` a named file's text. Each rejects with the reason as a text.
+ * @typedef {{
+ *   save: (content: string) => Promise<unknown>,
+ *   pick: () => Promise<string>,
+ *   startupPath: () => Promise<string | null>,
+ *   read: (path: string) => Promise<string>,
+ * }} ProjectStorage
+ */
+
+/**
  * How the project files tell the user what went wrong: a save's or a load's failure as its text,
  * and each restore's outcome.
  * @typedef {{
@@ -17,10 +30,12 @@ import { ProjectRestorer } from './restore.js';
 export class ProjectFiles {
   /**
    * @param {import('../engine/soundboard.js').Soundboard} board
+   * @param {ProjectStorage} storage
    * @param {ProjectReports} reports
    */
-  constructor(board, reports) {
+  constructor(board, storage, reports) {
     this.board = board;
+    this.storage = storage;
     this.reports = reports;
     this.restorer = new ProjectRestorer(board, reports.showRestoreOutcome);
   }
@@ -28,7 +43,7 @@ export class ProjectFiles {
   /** Writes the board, as far as it is, to a file the user picks; cancelling says nothing. */
   async saveProject() {
     try {
-      await host.invoke('save_project', { content: projectText(this.board.slots) });
+      await this.storage.save(projectText(this.board.slots));
     } catch (error) {
       console.error('Failed to save project', error);
       this.reports.showFailure(`Failed to save project: ${errorText(error)}`);
@@ -39,7 +54,7 @@ export class ProjectFiles {
   async loadProject() {
     let text;
     try {
-      text = await host.invoke('load_project');
+      text = await this.storage.pick();
     } catch (error) {
       console.error('Failed to load project', error);
       this.reports.showFailure(`Failed to load project: ${errorText(error)}`);
@@ -60,10 +75,10 @@ export class ProjectFiles {
   async checkStartupFile() {
     let text;
     try {
-      const path = await host.invoke('get_startup_file');
+      const path = await this.storage.startupPath();
       if (!path) return;
       console.info('Startup file detected:', path);
-      text = await host.invoke('read_text_file', { path });
+      text = await this.storage.read(path);
     } catch (error) {
       console.error('Error checking startup file:', error);
       return;

@@ -10,7 +10,10 @@ import { listenToFileDrags } from './board/file-drop.js';
 import { Keyboard } from './board/keyboard.js';
 import { frameLoop } from './frame-loop.js';
 import { activateAboutOpener } from './help/about-dialog.js';
-import { hostClipSource } from './host-clip-source.js';
+import { hostClipSource } from './host/clip-source.js';
+import { listenToHost } from './host/host-events.js';
+import { pickAudioFile } from './host/pick-audio-file.js';
+import { hostProjectStorage } from './host/project-storage.js';
 import { NoticeArea } from './notice-area.js';
 import { RestoreReport } from './restore-report.js';
 import { CompressorEditor } from './settings/compressor-editor.js';
@@ -39,9 +42,9 @@ function releaseFocusInside(container) {
  */
 function listenToMenu(projects) {
   return Promise.all([
-    host.listen('request-save', () => projects.saveProject()),
-    host.listen('request-load', () => projects.loadProject()),
-    host.listen('open-about', activateAboutOpener),
+    listenToHost('request-save', () => projects.saveProject()),
+    listenToHost('request-load', () => projects.loadProject()),
+    listenToHost('open-about', activateAboutOpener),
   ]);
 }
 
@@ -76,17 +79,17 @@ function listenToSoundServer(notices, soundboard) {
     notices.info(text, detail);
   };
   return Promise.all([
-    host.listen('sound-server-lost', () => {
+    listenToHost('sound-server-lost', () => {
       console.warn('Sound lost: the sound server stopped');
       lost = notices.error('The sound was lost: the sound server stopped.', 'It plays again as soon as the server is back.');
     }),
-    host.listen('sound-server-back', soundReturns(
+    listenToHost('sound-server-back', soundReturns(
       reopenOutput, 'Sound back: the sound server answers again', 'The sound is back.', 'The sound server answers again.')),
-    host.listen('sound-server-found', soundReturns(
+    listenToHost('sound-server-found', soundReturns(
       async () => soundboard.moveTo(await openNewOutput()), 'Sound on: a sound server answers',
       'The sound is on.', 'A sound server answers now.')),
     // Reopening drops what the move carried: the next key is heard at once.
-    host.listen('output-behind', () => {
+    listenToHost('output-behind', () => {
       console.info('Output moved behind: what the last device had taken is dropped');
       reopenOutput().catch((error) => console.error('Reopening the sound output failed:', error));
     }),
@@ -108,7 +111,7 @@ export function init() {
   const keyboard = new Keyboard(soundboard, (id, recording) => board.showKeyRecording(id, recording), showError);
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
   const editors = [new CompressorEditor(dialogElement), new EqEditor(dialogElement), new WaveformEditor(dialogElement)];
-  const settingsDialog = new SettingsDialog(dialogElement, soundboard.slots, editors, showError);
+  const settingsDialog = new SettingsDialog(dialogElement, soundboard.slots, editors, { showRefusal: showError, pickAudioFile });
   const frames = frameLoop(() => {
     const cardsMove = board.drawFrame();
     const dialogSeen = settingsDialog.drawFrame();
@@ -118,13 +121,17 @@ export function init() {
     wakeFrames: frames.wake,
     startKeyRecording: (id) => keyboard.startKeyRecording(id),
     openSettings: (id) => settingsDialog.openSettings(id),
+    pickAudioFile,
     // A restore tells the failures of its own loads in its report.
     showLoadFailure: (slot, error) => {
       if (!projects.restorer.isLoadingInto(slot)) notices.error(loadFailureText(error), slotLabel(slot.id, slot.fileName));
     },
   });
   const restoreReport = new RestoreReport(notices);
-  const projects = new ProjectFiles(soundboard, { showFailure: showError, showRestoreOutcome: (outcome) => restoreReport.show(outcome) });
+  const projects = new ProjectFiles(soundboard, hostProjectStorage, {
+    showFailure: showError,
+    showRestoreOutcome: (outcome) => restoreReport.show(outcome),
+  });
   const menuListened = listenToMenu(projects);
   const soundServerListened = listenToSoundServer(notices, soundboard);
   for (let id = 0; id < INITIAL_SLOT_COUNT; id++) soundboard.addSlot();
@@ -134,7 +141,7 @@ export function init() {
   window.addEventListener('keydown', keyboard.handleKeydown);
   window.addEventListener('pointerup', releaseBoardFocus);
   window.addEventListener('pointerup', releaseNoticeFocus);
-  const fileDragsListened = listenToFileDrags(soundboard);
+  const fileDragsListened = listenToFileDrags(board, listenToHost);
 
   /** Undoes all of the above: no listener, frame or slot of the page is left behind. */
   async function dispose() {

@@ -49,10 +49,10 @@ function sumOfSingleLoads(page, clips) {
   return page.evaluate(async (paths) => {
     const { Board } = await import('/ui/board/board.js');
     const { Soundboard } = await import('/engine/soundboard.js');
-    const { hostClipSource } = await import('/ui/host-clip-source.js');
+    const { hostClipSource } = await import('/ui/host/clip-source.js');
     const showLoadFailure = (slot, error) => { throw new Error(`Slot ${slot.id + 1}: ${error}`); };
     const board = new Soundboard(hostClipSource);
-    const view = new Board(document.createElement('div'), board, { startKeyRecording() {}, openSettings() {}, showLoadFailure });
+    const view = new Board(document.createElement('div'), board, { startKeyRecording() {}, openSettings() {}, pickAudioFile: async () => null, showLoadFailure });
     for (let id = 0; id < paths.length; id++) board.addSlot();
     let total = 0;
     for (const [id, clip] of paths.entries()) {
@@ -72,10 +72,10 @@ function restoreTime(page, text) {
   return page.evaluate(async (project) => {
     const { Board } = await import('/ui/board/board.js');
     const { Soundboard } = await import('/engine/soundboard.js');
-    const { hostClipSource } = await import('/ui/host-clip-source.js');
+    const { hostClipSource } = await import('/ui/host/clip-source.js');
     const { ProjectRestorer } = await import('/project/restore.js');
     const board = new Soundboard(hostClipSource);
-    const view = new Board(document.createElement('div'), board, { startKeyRecording() {}, openSettings() {}, showLoadFailure() {} });
+    const view = new Board(document.createElement('div'), board, { startKeyRecording() {}, openSettings() {}, pickAudioFile: async () => null, showLoadFailure() {} });
     for (let id = 0; id < 8; id++) board.addSlot();
     const tell = ({ failures }) => {
       if (failures.length > 0) throw new Error(failures.map(({ reason }) => reason).join('\n'));

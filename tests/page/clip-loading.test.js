@@ -17,7 +17,7 @@ async function pageWithPlayingSlot(host) {
   await installSlotFixtures(opened.page);
   await opened.page.evaluate(async () => {
     const { Soundboard } = await import('/engine/soundboard.js');
-    const { hostClipSource } = await import('/ui/host-clip-source.js');
+    const { hostClipSource } = await import('/ui/host/clip-source.js');
     const board = new Soundboard(hostClipSource);
     const [slot, other] = [board.addSlot(), board.addSlot()];
     slot.buffer = slot.context.createBuffer(1, slot.context.sampleRate * 3, slot.context.sampleRate);
@@ -37,7 +37,7 @@ async function pageWithEmptySlot(host) {
   await opened.page.evaluate(async () => {
     const { SoundSlot } = await import('/engine/sound-slot.js');
     const { audioCtx } = await import('/engine/audio-context.js');
-    const { hostClipSource } = await import('/ui/host-clip-source.js');
+    const { hostClipSource } = await import('/ui/host/clip-source.js');
     window.slot = new SoundSlot(0, audioCtx, hostClipSource);
     window.heard = fixtures.announcements(slot);
   });

@@ -25,7 +25,7 @@ async function installEditors() {
   const { EqEditor } = await import('/ui/settings/eq-editor.js');
   const { SoundSlot } = await import('/engine/sound-slot.js');
   const { audioCtx } = await import('/engine/audio-context.js');
-  const { hostClipSource } = await import('/ui/host-clip-source.js');
+  const { hostClipSource } = await import('/ui/host/clip-source.js');
   window.editors = { compressor: new CompressorEditor(root), eq: new EqEditor(root) };
   window.newSlot = (id) => new SoundSlot(id, audioCtx, hostClipSource);
 }

@@ -33,10 +33,11 @@ export async function openProjectBoard(browser, host, count = 8) {
   await installSlotFixtures(opened.page);
   await opened.page.evaluate(async (slotCount) => {
     const { ProjectFiles } = await import('/project/project-files.js');
+    const { hostProjectStorage } = await import('/ui/host/project-storage.js');
     const { RestoreReport } = await import('/ui/restore-report.js');
     window.board = await fixtures.board(slotCount);
     const report = new RestoreReport(window.notices);
-    window.projects = new ProjectFiles(window.soundboard, {
+    window.projects = new ProjectFiles(window.soundboard, hostProjectStorage, {
       showFailure: (text) => window.notices.error(text),
       showRestoreOutcome: (outcome) => report.show(outcome),
     });

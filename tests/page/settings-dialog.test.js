@@ -117,7 +117,9 @@ describe('disposing the dialog', () => {
       const { WaveformEditor } = await import('/ui/settings/waveform-editor.js');
       const root = document.getElementById('settingsModal');
       const slots = [newSlot(0)];
-      const dialog = new SettingsDialog(root, slots, [editors.compressor, editors.eq, new WaveformEditor(root)], () => {});
+      const dialog = new SettingsDialog(root, slots, [editors.compressor, editors.eq, new WaveformEditor(root)], {
+        showRefusal() {}, pickAudioFile: async () => null,
+      });
       dialog.openSettings(0);
       const following = slots[0].events.listenerCount();
       dialog.dispose();

@@ -53,7 +53,8 @@ function definePageFixtures() {
   async function board(count) {
     const { Board } = await import('/ui/board/board.js');
     const { Soundboard } = await import('/engine/soundboard.js');
-    const { hostClipSource } = await import('/ui/host-clip-source.js');
+    const { hostClipSource } = await import('/ui/host/clip-source.js');
+    const { pickAudioFile } = await import('/ui/host/pick-audio-file.js');
     const { loadFailureText } = await import('/project/error-text.js');
     const { slotLabel } = await import('/ui/slot-label.js');
     const notices = await noticeArea();
@@ -61,6 +62,7 @@ function definePageFixtures() {
     const made = new Board(boardContainer(), window.soundboard, {
       startKeyRecording: () => {},
       openSettings: () => {},
+      pickAudioFile,
       showLoadFailure: (slot, error) => {
         if (!window.projects?.restorer.isLoadingInto(slot)) notices.error(loadFailureText(error), slotLabel(slot.id, slot.fileName));
       },

@@ -1,7 +1,6 @@
 // @ts-check
 // The board: a card for every slot of the soundboard, in slot order, followed by the add-slot
 // card while the user may add slots.
-import { pickAudioFile } from '../pick-audio-file.js';
 import { SlotCard } from './slot-card.js';
 
 /**
@@ -48,6 +47,7 @@ export class Board {
    * @param {import('../../engine/soundboard.js').Soundboard} soundboard
    * @param {{
    *   startKeyRecording: (id: number) => void, openSettings: (id: number) => void,
+   *   pickAudioFile: () => Promise<string | null>,
    *   showLoadFailure: (slot: SoundSlot, error: unknown) => void,
    *   wakeFrames?: () => void,
    * }} actions `wakeFrames` is called whenever a card may move again
@@ -101,8 +101,16 @@ export class Board {
    * @param {number} id
    */
   async loadFileForSlot(id) {
-    const path = await pickAudioFile();
+    const path = await this.actions.pickAudioFile();
     if (path) this.soundboard.slots[id].loadFile(path);
+  }
+
+  /**
+   * The slot whose card is `element`; null for any other element.
+   * @param {Element} element
+   */
+  slotOfCard(element) {
+    return this.cards.find((card) => card.ui.card === element)?.slot ?? null;
   }
 
   /**

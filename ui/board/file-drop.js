@@ -2,11 +2,10 @@
 // Files dragged from outside the window: the host reports the drag as window events with the
 // cursor position, and the page finds the card under the cursor itself.
 
-/** @typedef {import('../../engine/soundboard.js').Soundboard} Soundboard */
+/** @typedef {import('./board.js').Board} Board */
 
 const HIGHLIGHT = 'drag-over';
 const CARD_SELECTOR = '.slot-card, .add-slot-card';
-const SLOT_CARD_ID_PREFIX = 'slot-card-';
 
 /**
  * The card under a point of the page: the nearest card around the topmost element there. An open
@@ -33,8 +32,8 @@ function highlightCardAt({ x, y }) {
 /**
  * Loads the first dropped file into the slot under the cursor, or into a new slot when dropped on
  * the add-slot card. Further files and drops outside the cards are ignored.
- * @param {Soundboard} board
- * @param {{paths: string[] | null, x: number, y: number}} drop
+ * @param {Board} board
+ * @param {HostEvents['file-drop']} drop
  */
 function dropOnCard(board, { paths, x, y }) {
   clearHighlight();
@@ -42,24 +41,23 @@ function dropOnCard(board, { paths, x, y }) {
   const card = cardAt(x, y);
   if (!card) return;
   const [path] = paths;
-  const slot = card.classList.contains('add-slot-card')
-    ? board.addSlot()
-    : board.slots[Number(card.id.slice(SLOT_CARD_ID_PREFIX.length))];
-  slot.loadFile(path);
+  const slot = card.classList.contains('add-slot-card') ? board.soundboard.addSlot() : board.slotOfCard(card);
+  slot?.loadFile(path);
 }
 
 /**
  * Subscribes to the window's file-drag events, each confirmed before the next is asked for.
  * The highlight follows the drag-over events alone, so a drag's entry does nothing.
- * @param {Soundboard} board
+ * @param {Board} board
+ * @param {import('../host/host-events.js').ListenToHost} listen
  * @returns {Promise<(() => void)[]>} the unsubscribe functions
  */
-export async function listenToFileDrags(board) {
+export async function listenToFileDrags(board, listen) {
   return [
-    await host.listen('file-drag-enter', () => {}),
-    await host.listen('file-drag-over', highlightCardAt),
-    await host.listen('file-drag-leave', clearHighlight),
-    await host.listen('file-drop', (drop) => dropOnCard(board, drop)),
+    await listen('file-drag-enter', () => {}),
+    await listen('file-drag-over', highlightCardAt),
+    await listen('file-drag-leave', clearHighlight),
+    await listen('file-drop', (drop) => dropOnCard(board, drop)),
   ];
 }
 

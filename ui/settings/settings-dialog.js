@@ -27,12 +27,12 @@ export class SettingsDialog {
    * @param {HTMLElement} element the dialog, `settingsModal`
    * @param {SoundSlot[]} slots the page's slot list
    * @param {DialogSection[]} editors the sections that follow the dialog's own fields, filled in this order
-   * @param {(text: string) => void} showRefusal tells the user why a key was not bound
+   * @param {import('./slot-fields.js').SlotFieldActions} actions what the dialog's own fields ask of the page
    */
-  constructor(element, slots, editors, showRefusal) {
+  constructor(element, slots, editors, actions) {
     this.element = element;
     this.slots = slots;
-    this.#sections = [new SlotFields(element, slots, () => this.currentSlot(), showRefusal), ...editors];
+    this.#sections = [new SlotFields(element, slots, () => this.currentSlot(), actions), ...editors];
     const { signal } = this.#lifetime;
     element.addEventListener('show.bs.modal', () => { this.#open = true; }, { signal });
     element.addEventListener('shown.bs.modal', () => this.#redraw(), { signal });

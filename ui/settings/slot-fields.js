@@ -3,7 +3,6 @@
 import { isFiniteNumber } from '../../engine/settings-schema.js';
 import { decimalText } from '../format.js';
 import { refuseHeldKey } from '../key-refusal.js';
-import { pickAudioFile } from '../pick-audio-file.js';
 import { dialogElement } from './dialog-element.js';
 import { SectionLifetimes } from './dialog-section.js';
 
@@ -82,19 +81,29 @@ class FadeControls {
   }
 }
 
+/**
+ * What the dialog's own fields ask of the page: `showRefusal` tells the user why a key was not
+ * bound, `pickAudioFile` asks the user for a clip (null when none was chosen).
+ * @typedef {{
+ *   showRefusal: (text: string) => void,
+ *   pickAudioFile: () => Promise<string | null>,
+ * }} SlotFieldActions
+ */
+
 /** @implements {DialogSection} */
 export class SlotFields extends SectionLifetimes {
   /**
    * @param {HTMLElement} root the dialog
    * @param {SoundSlot[]} slots the page's slot list, for key collisions
    * @param {() => SoundSlot} currentSlot the dialog's slot at the moment of asking
-   * @param {(text: string) => void} showRefusal tells the user why a key was not bound
+   * @param {SlotFieldActions} actions
    */
-  constructor(root, slots, currentSlot, showRefusal) {
+  constructor(root, slots, currentSlot, actions) {
     super();
     this.slots = slots;
     this.currentSlot = currentSlot;
-    this.showRefusal = showRefusal;
+    this.showRefusal = actions.showRefusal;
+    this.pickAudioFile = actions.pickAudioFile;
     this.title = /** @type {HTMLElement} */ (root.querySelector('#modal-slot-id'));
     this.filePath = dialogElement(root, 'file-path-display', HTMLInputElement);
     this.key = dialogElement(root, 'key-binding-input', HTMLInputElement);
@@ -148,7 +157,7 @@ export class SlotFields extends SectionLifetimes {
 
   /** The clip goes to whichever slot the dialog shows when the user's answer arrives. */
   async chooseFile() {
-    const path = await pickAudioFile();
+    const path = await this.pickAudioFile();
     if (!path) return;
     this.filePath.value = path;
     this.currentSlot().loadFile(path);

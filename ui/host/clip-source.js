@@ -3,7 +3,7 @@
 // page's thread and keeps the samples until the page has read them.
 import { watchDecodeProgress } from './decode-progress.js';
 
-/** @type {import('../engine/clip-loading.js').ClipSource} */
+/** @type {import('../../engine/clip-loading.js').ClipSource} */
 export const hostClipSource = {
   probe: (path) => host.invoke('get_audio_duration', { path }),
   decode: (path, sampleRate, loadId) => host.invoke('decode_audio_file', { path, sampleRate, loadId }),

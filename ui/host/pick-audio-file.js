@@ -1,5 +1,6 @@
 // @ts-check
-// Asking the user for a clip, as the card's Load button and the dialog's Choose File both do.
+// Asking the user for a clip through the host's dialog, as the card's Load button and the
+// dialog's Choose File both do.
 
 /**
  * The path the user chose, or null. A dialog that could not be shown counts as cancelled:
