@@ -1,6 +1,5 @@
 #include "byte_handoff.h"
 
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <algorithm>
@@ -29,16 +28,11 @@ QString ByteHandoff::putBlocks(QList<QByteArray> blocks)
     return handoffFolder + token;
 }
 
-std::optional<QByteArray> ByteHandoff::take(const QString &urlPath)
+std::optional<QByteArray> ByteHandoff::take(const QString &answerPath, qint64 start, qint64 end)
 {
-    static const QRegularExpression rangePath(QStringLiteral("^/handoff/([0-9a-f-]+)/([0-9]{1,18})-([0-9]{1,18})$"));
-    const QRegularExpressionMatch match = rangePath.match(urlPath);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const qint64 start = match.captured(2).toLongLong();
-    const qint64 end = match.captured(3).toLongLong();
+    const std::optional<QString> token = tokenOf(answerPath);
     QMutexLocker locker(&m_mutex);
-    const auto found = m_waiting.find(match.captured(1));
+    const auto found = token ? m_waiting.find(*token) : m_waiting.end();
     if (found == m_waiting.end() || start > end || start < found->heldFrom || end > found->size)
         return std::nullopt;
     Waiting &waiting = *found;
@@ -84,9 +78,9 @@ std::optional<QString> ByteHandoff::tokenOf(const QString &answerPath) const
     return answerPath.mid(handoffFolder.size());
 }
 
-void ByteHandoff::release(const QString &urlPath)
+void ByteHandoff::release(const QString &answerPath)
 {
-    const std::optional<QString> token = tokenOf(urlPath);
+    const std::optional<QString> token = tokenOf(answerPath);
     QMutexLocker locker(&m_mutex);
     if (!token || !m_waiting.remove(*token))
         return;

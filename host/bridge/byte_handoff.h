@@ -25,14 +25,14 @@ public:
     // The same for bytes held in blocks, one after the other; each block is freed as soon as the
     // page has taken a range up to its end.
     QString putBlocks(QList<QByteArray> blocks);
-    // The range `start` to `end` (exclusive) of the bytes waiting at "/handoff/<token>/<start>-<end>";
-    // nothing for an unknown token, a range outside them or one already handed over. The bytes are
+    // The range `start` to `end` (exclusive) of the answer waiting at "/handoff/<token>"; nothing
+    // for an unknown path, a range outside the answer or one already handed over. The bytes are
     // dropped once a range up to their end has been taken, so each answer is handed over once.
-    std::optional<QByteArray> take(const QString &urlPath);
+    std::optional<QByteArray> take(const QString &answerPath, qint64 start, qint64 end);
     // The size of the whole answer waiting at "/handoff/<token>", while none of it has been taken.
     std::optional<qint64> untakenSize(const QString &answerPath) const;
     // Drops what is left of the answer at "/handoff/<token>": the page does not want it.
-    void release(const QString &urlPath);
+    void release(const QString &answerPath);
     // Drops what a page that has gone away never fetched.
     void clear();
 

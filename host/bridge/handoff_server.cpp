@@ -13,7 +13,8 @@ namespace {
 // A request's head larger than this is not one of the page's.
 constexpr qsizetype longestHead = 16 * 1024;
 
-const QRegularExpression grantPath(QStringLiteral("^(/handoff/[0-9a-f-]+)/read-to/([0-9]{1,18})$"));
+// Which stream a grant is for is the streams' to say: the path before "/read-to/" names it.
+const QRegularExpression grantPath(QStringLiteral("^(/.+)/read-to/([0-9]{1,18})$"));
 
 struct RequestHead
 {
@@ -159,7 +160,7 @@ private:
             const qint64 end = std::min({m_sent + HandoffServer::writeBytes, m_allowedTo, m_size});
             if (end <= m_sent && m_size > 0)
                 return;
-            const std::optional<QByteArray> range = m_listener.handoff().take(QStringLiteral("%1/%2-%3").arg(m_path).arg(m_sent).arg(end));
+            const std::optional<QByteArray> range = m_listener.handoff().take(m_path, m_sent, end);
             if (!range) {
                 // Released while it travelled: the page gets a cut response, never other bytes.
                 endStream();

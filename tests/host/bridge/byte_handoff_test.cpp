@@ -15,11 +15,11 @@ private slots:
 
         QVERIFY(first.startsWith("/handoff/"));
         QVERIFY(first != second);
-        QCOMPARE(handoff.take(second + "/0-6"), std::optional<QByteArray>("second"));
-        QCOMPARE(handoff.take(second + "/0-6"), std::nullopt);
-        QCOMPARE(handoff.take(first + "/0-4"), std::optional<QByteArray>("RIFF"));
-        QCOMPARE(handoff.take(first + "/4-10"), std::optional<QByteArray>(" first"));
-        QCOMPARE(handoff.take(first + "/0-4"), std::nullopt);
+        QCOMPARE(handoff.take(second, 0, 6), std::optional<QByteArray>("second"));
+        QCOMPARE(handoff.take(second, 0, 6), std::nullopt);
+        QCOMPARE(handoff.take(first, 0, 4), std::optional<QByteArray>("RIFF"));
+        QCOMPARE(handoff.take(first, 4, 10), std::optional<QByteArray>(" first"));
+        QCOMPARE(handoff.take(first, 0, 4), std::nullopt);
     }
 
     void anEmptyAnswerIsHandedOverOnce()
@@ -27,31 +27,35 @@ private slots:
         ByteHandoff handoff;
         const QString empty = handoff.put({});
 
-        QCOMPARE(handoff.take(empty + "/0-0"), std::optional<QByteArray>(""));
-        QCOMPARE(handoff.take(empty + "/0-0"), std::nullopt);
+        QCOMPARE(handoff.take(empty, 0, 0), std::optional<QByteArray>(""));
+        QCOMPARE(handoff.take(empty, 0, 0), std::nullopt);
     }
 
     void pathsThatNameNoWaitingRangeGiveNothing_data()
     {
         // WAITING stands for the path the five bytes wait at.
         QTest::addColumn<QString>("path");
-        QTest::newRow("unknown token") << "/handoff/00000000-0000-0000-0000-000000000000/0-5";
-        QTest::newRow("the folder itself") << "/handoff/";
-        QTest::newRow("a page file") << "/index.html";
-        QTest::newRow("no range") << "WAITING";
-        QTest::newRow("past the end") << "WAITING/0-6";
-        QTest::newRow("backwards") << "WAITING/3-1";
-        QTest::newRow("not numbers") << "WAITING/a-b";
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("end");
+        QTest::newRow("unknown token") << "/handoff/00000000-0000-0000-0000-000000000000" << 0LL << 5LL;
+        QTest::newRow("the folder itself") << "/handoff/" << 0LL << 5LL;
+        QTest::newRow("a page file") << "/index.html" << 0LL << 5LL;
+        QTest::newRow("a range of it") << "WAITING/0-5" << 0LL << 5LL;
+        QTest::newRow("past the end") << "WAITING" << 0LL << 6LL;
+        QTest::newRow("before the start") << "WAITING" << -1LL << 5LL;
+        QTest::newRow("backwards") << "WAITING" << 3LL << 1LL;
     }
 
     void pathsThatNameNoWaitingRangeGiveNothing()
     {
         QFETCH(QString, path);
+        QFETCH(qint64, start);
+        QFETCH(qint64, end);
         ByteHandoff handoff;
         const QString waiting = handoff.put("bytes");
 
-        QCOMPARE(handoff.take(QString(path).replace("WAITING", waiting)), std::nullopt);
-        QCOMPARE(handoff.take(waiting + "/0-5"), std::optional<QByteArray>("bytes"));
+        QCOMPARE(handoff.take(QString(path).replace("WAITING", waiting), start, end), std::nullopt);
+        QCOMPARE(handoff.take(waiting, 0, 5), std::optional<QByteArray>("bytes"));
     }
 
     void blocksAreFreedOnceTheRangesHavePassedThem()
@@ -60,10 +64,10 @@ private slots:
         ByteHandoff handoff([&dropped] { ++dropped; });
         const QString path = handoff.putBlocks({"abcd", "efgh", "ij"});
 
-        QCOMPARE(handoff.take(path + "/0-6"), std::optional<QByteArray>("abcdef"));
-        QCOMPARE(handoff.take(path + "/0-4"), std::nullopt);
-        QCOMPARE(handoff.take(path + "/6-10"), std::optional<QByteArray>("ghij"));
-        QCOMPARE(handoff.take(path + "/8-10"), std::nullopt);
+        QCOMPARE(handoff.take(path, 0, 6), std::optional<QByteArray>("abcdef"));
+        QCOMPARE(handoff.take(path, 0, 4), std::nullopt);
+        QCOMPARE(handoff.take(path, 6, 10), std::optional<QByteArray>("ghij"));
+        QCOMPARE(handoff.take(path, 8, 10), std::nullopt);
         QCOMPARE(dropped, 1);
     }
 
@@ -77,9 +81,9 @@ private slots:
         handoff.release(path);
         handoff.release(path);
 
-        QCOMPARE(handoff.take(path + "/7-14"), std::nullopt);
+        QCOMPARE(handoff.take(path, 7, 14), std::nullopt);
         QCOMPARE(dropped, 1);
-        QCOMPARE(handoff.take(other + "/0-4"), std::optional<QByteArray>("kept"));
+        QCOMPARE(handoff.take(other, 0, 4), std::optional<QByteArray>("kept"));
     }
 
     void clearDropsWhatWasNeverFetched()
@@ -87,7 +91,7 @@ private slots:
         ByteHandoff handoff;
         const QString path = handoff.put("bytes");
         handoff.clear();
-        QCOMPARE(handoff.take(path + "/0-5"), std::nullopt);
+        QCOMPARE(handoff.take(path, 0, 5), std::nullopt);
     }
 };
 
