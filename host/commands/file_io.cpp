@@ -42,11 +42,6 @@ private:
     int m_fd;
 };
 
-QString quotedName(const QString &path)
-{
-    return QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName());
-}
-
 // Empty for a regular file. A folder gets the system's own text; the other kinds are named.
 QString whyNotARegularFile(const QString &path, mode_t mode)
 {
@@ -158,4 +153,9 @@ QString whyFileCannotBeRead(const QString &path)
     if (const auto *error = std::get_if<QString>(&opened))
         return *error;
     return {};
+}
+
+QString quotedName(const QString &path)
+{
+    return QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName());
 }

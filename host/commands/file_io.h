@@ -25,5 +25,8 @@ FileBytes readWholeFile(const QString &path, const SizeLimit &limit);
 QString whyFileCannotBeRead(const QString &path);
 QString osErrorText(int errorNumber);
 
+// How error texts name a file: its name without the folders, in quotes, "door.wav".
+QString quotedName(const QString &path);
+
 // "12 MB", rounded up, so a file just over a limit never shows as the limit itself.
 QString megabytesText(qint64 bytes);

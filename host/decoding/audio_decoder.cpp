@@ -52,11 +52,6 @@ using Resampler = std::unique_ptr<SwrContext, ResamplerFreer>;
 
 constexpr qint64 progressIntervalMs = 100;
 
-QString quotedName(const QString &path)
-{
-    return QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName());
-}
-
 QString unknownFormatText(const QString &path)
 {
     return QStringLiteral("%1 is not in an audio format the decoder knows").arg(quotedName(path));

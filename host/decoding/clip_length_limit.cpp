@@ -1,6 +1,6 @@
 #include "clip_length_limit.h"
 
-#include <QFileInfo>
+#include "commands/file_io.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +26,6 @@ QString clipLengthText(double seconds)
 
 QString tooLongText(const QString &path, const QString &length, int channels, int sampleRate)
 {
-    return QStringLiteral("\"%1\" is too long for a clip: %2 (limit %3)")
-        .arg(QFileInfo(path).fileName(), length, clipLengthText(ClipLengthLimit::seconds(channels, sampleRate)));
+    return QStringLiteral("%1 is too long for a clip: %2 (limit %3)")
+        .arg(quotedName(path), length, clipLengthText(ClipLengthLimit::seconds(channels, sampleRate)));
 }
