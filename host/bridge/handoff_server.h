@@ -7,9 +7,8 @@ class ByteHandoff;
 class HandoffListener;
 
 // Hands the answers waiting in the handoff to the page over HTTP on the loopback interface, on a
-// thread of its own, so a busy UI thread never holds them up. An answer travels as one response:
-// its bytes flow at the speed of a plain download, where a request per range cost the page more
-// than the bytes themselves. The page grants the next bytes as it takes them
+// thread of its own, so a busy UI thread never holds them up. An answer travels as one response,
+// so its bytes flow at the speed of a plain download. The page grants the next bytes as it takes them
 // ("POST /handoff/<token>/read-to/<offset>"), so at most `windowBytes` travel ahead of what it
 // has taken, and no task of the page's takes in more than that. Only the page, which is told each
 // answer's random token, can name an answer.

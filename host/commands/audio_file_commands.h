@@ -10,8 +10,8 @@ FileTypeFilter audioFileFilter();
 // Shows the open dialog; answers the chosen path, or null when the user cancels.
 void pickAudioFile(FileDialogs &dialogs, const CommandReply &reply);
 
-// The largest clip whose load kept the board answering keys in the large-file benchmark: above
-// it, the decoded clip reaches the page in one block that grows with its size.
+// The largest file read whole: the page decodes such bytes itself, in one block that grows with
+// the file, and above this size that block holds the keys too long.
 inline const SizeLimit clipSizeLimit{64 * 1024 * 1024, QStringLiteral("a clip")};
 
 // The whole regular file, up to the clip limit, as bytes.

@@ -4,9 +4,8 @@
 
 #include <optional>
 
-// No size played a looping tone without a dropout on a two-core machine kept busy by other work.
-// With real-time priority 128 frames dropped out as often as 256, but one key press in forty went
-// unheard there; without it, 128 dropped out more often. 256 holds until that press is explained.
+// The audio output buffer, in frames, with and without real-time priority. On a busy two-core
+// machine 128 frames lose a key press now and then even with real-time priority; 256 do not.
 constexpr int defaultBufferFramesWithRealtime = 256;
 constexpr int defaultBufferFramesWithoutRealtime = 256;
 
