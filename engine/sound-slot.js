@@ -4,7 +4,7 @@ import { audioCtx } from './audio-context.js';
 import { loadFile, unloadClip } from './clip-loading.js';
 import { Emitter } from './emitter.js';
 import { chainWorkFor, defaultSettings, mergeSettings } from './settings.js';
-import { applySettings, disconnectChain, getReduction, updateConnections } from './signal-chain.js';
+import { SignalChain } from './signal-chain.js';
 import { play, seek, stop } from './transport.js';
 
 /**
@@ -25,25 +25,10 @@ import { play, seek, stop } from './transport.js';
  * }} SlotEvents
  */
 
-/** @param {BaseAudioContext} context */
-function chainNodesIn(context) {
-  const analyser = context.createAnalyser();
-  analyser.fftSize = 2048;
-  const eqNodes = {
-    hp: context.createBiquadFilter(),
-    lp: context.createBiquadFilter(),
-    bands: [context.createBiquadFilter(), context.createBiquadFilter(), context.createBiquadFilter(), context.createBiquadFilter()],
-  };
-  eqNodes.hp.type = 'highpass';
-  eqNodes.lp.type = 'lowpass';
-  for (const band of eqNodes.bands) band.type = 'peaking';
-  return {
-    inputNode: context.createGain(), volumeNode: context.createGain(), outGainNode: context.createGain(),
-    compressorNode: context.createDynamicsCompressor(), analyser, eqNodes,
-  };
-}
-
 export class SoundSlot {
+  /** Made anew when the slot moves to another context. @type {SignalChain} */
+  #chain;
+
   /**
    * @param {number} id
    * @param {BaseAudioContext} context every node of the slot lives in it; tests pass an offline one
@@ -73,16 +58,18 @@ export class SoundSlot {
 
     /** @type {AudioBufferSourceNode | null} */
     this.activeSource = null;
-    // The chain's nodes; made anew when the slot moves to another context.
-    const nodes = chainNodesIn(context);
-    this.inputNode = nodes.inputNode;
-    this.volumeNode = nodes.volumeNode;
-    this.outGainNode = nodes.outGainNode;
-    this.compressorNode = nodes.compressorNode;
-    this.analyser = nodes.analyser;
-    this.eqNodes = nodes.eqNodes;
-    this.updateConnections();
-    this.applySettings();
+    this.#chain = this.#chainIn(context);
+  }
+
+  /**
+   * A chain in `context` that follows the slot's settings.
+   * @param {BaseAudioContext} context
+   */
+  #chainIn(context) {
+    const chain = new SignalChain(context);
+    chain.wire(this.settings);
+    chain.applySettings(this.settings);
+    return chain;
   }
 
   /**
@@ -92,23 +79,26 @@ export class SoundSlot {
    */
   moveTo(context) {
     this.stop();
-    disconnectChain(this);
-    Object.assign(this, chainNodesIn(context));
-    this.updateConnections();
-    this.applySettings();
+    this.#chain.dispose();
+    this.#chain = this.#chainIn(context);
+  }
+
+  /** The slot's processing chain, which its sources feed. */
+  get chain() {
+    return this.#chain;
   }
 
   /** The context the slot's nodes belong to; its clock times the slot's starts and fades. */
   get context() {
-    return this.inputNode.context;
+    return this.#chain.context;
   }
 
   updateConnections() {
-    updateConnections(this);
+    this.#chain.wire(this.settings);
   }
 
   applySettings() {
-    applySettings(this);
+    this.#chain.applySettings(this.settings);
   }
 
   /**
@@ -147,7 +137,7 @@ export class SoundSlot {
   }
 
   getReduction() {
-    return getReduction(this);
+    return this.#chain.gainReduction(this.settings);
   }
 
   /**
@@ -200,7 +190,7 @@ export class SoundSlot {
   /** Silences the slot for good: its sound is cut, its nodes reach nothing, nobody listens. */
   dispose() {
     this.stop();
-    disconnectChain(this);
+    this.#chain.dispose();
     this.events.clear();
   }
 }

@@ -90,7 +90,7 @@ export function play(slot, offset = 0, withFade = true) {
   source.loop = loop;
   const sourceGain = context.createGain();
   source.connect(sourceGain);
-  sourceGain.connect(slot.inputNode);
+  sourceGain.connect(slot.chain.inputNode);
 
   const { start, length } = startSpan(slot, buffer, offset);
   if (length === undefined) source.start(0, start);

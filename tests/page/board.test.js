@@ -215,7 +215,7 @@ describe('taking the page down', () => {
       await sourceEnded;
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
       window.dispatchEvent(new KeyboardEvent('keydown', { code: 'KeyA' }));
-      const chain = (s) => [s.inputNode, s.eqNodes.hp, s.eqNodes.lp, ...s.eqNodes.bands, s.compressorNode, s.outGainNode, s.analyser, s.volumeNode];
+      const chain = (s) => [s.chain.inputNode, s.chain.eqNodes.hp, s.chain.eqNodes.lp, ...s.chain.eqNodes.bands, s.chain.compressorNode, s.chain.outGainNode, s.chain.analyser, s.chain.volumeNode];
       return {
         before,
         after: {

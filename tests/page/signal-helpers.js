@@ -56,7 +56,7 @@ export async function toneGainDb(page, { frequency, amplitude = 0.1, settings = 
     for (const [method, ...args] of calls) slot[method](...args);
     const tone = new OscillatorNode(context, { frequency });
     const level = new GainNode(context, { gain: amplitude });
-    tone.connect(level).connect(slot.inputNode);
+    tone.connect(level).connect(slot.chain.inputNode);
     tone.start(0);
     const rendered = await context.startRendering();
     const outputRms = signal.rms(rendered.getChannelData(0), sampleRate, 0.5, 1);

@@ -103,7 +103,7 @@ describe('the volume slider', () => {
         slider.value = value;
         slider.dispatchEvent(new Event('input'));
         const slot = window.slots[2];
-        return { label: document.getElementById('slot-vol-val-2').textContent, volume: slot.settings.volume, gain: slot.volumeNode.gain.value };
+        return { label: document.getElementById('slot-vol-val-2').textContent, volume: slot.settings.volume, gain: slot.chain.volumeNode.gain.value };
       }, position);
       assert.deepEqual(result, { label, volume: Number(position), gain: Math.fround(Number(position)) }, `position ${position}`);
     }
@@ -576,7 +576,7 @@ describe('a card on each display frame', () => {
       all.forEach(({ reduction, compressorOff }, id) => {
         if (compressorOff) return;
         slots[id].toggleCompressor(true);
-        Object.defineProperty(slots[id].compressorNode, 'reduction', { value: reduction });
+        Object.defineProperty(slots[id].chain.compressorNode, 'reduction', { value: reduction });
       });
       board.drawFrame();
     }, reductions);
@@ -595,7 +595,7 @@ describe('a card on each display frame', () => {
       for (const slot of slots) {
         withClip(slot, 10);
         slot.toggleCompressor(true);
-        Object.defineProperty(slot.compressorNode, 'reduction', { value: -6 });
+        Object.defineProperty(slot.chain.compressorNode, 'reduction', { value: -6 });
         Object.defineProperty(slot, 'context', { value: clock });
         Object.assign(slot, { activeSource: { loop: false }, startTime: 1, startOffset: 3.5 });
       }
