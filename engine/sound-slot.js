@@ -28,6 +28,10 @@ import { play, seek, stop } from './transport.js';
 export class SoundSlot {
   /** Made anew when the slot moves to another context. @type {SignalChain} */
   #chain;
+  /** @type {AudioBufferSourceNode | null} */
+  #activeSource = null;
+  #startTime = 0;
+  #startOffset = 0;
 
   /**
    * @param {number} id
@@ -44,8 +48,6 @@ export class SoundSlot {
     this.fileName = null;
     /** @type {AudioBuffer | null} */
     this.buffer = null;
-    this.startTime = 0;
-    this.startOffset = 0;
     /** @type {string | null} */
     this.key = null;
     /** @type {number | null} */
@@ -55,9 +57,6 @@ export class SoundSlot {
     this.settings = defaultSettings();
     /** @type {Emitter<SlotEvents>} */
     this.events = new Emitter();
-
-    /** @type {AudioBufferSourceNode | null} */
-    this.activeSource = null;
     this.#chain = this.#chainIn(context);
   }
 
@@ -81,6 +80,21 @@ export class SoundSlot {
     this.stop();
     this.#chain.dispose();
     this.#chain = this.#chainIn(context);
+  }
+
+  /** The source that plays, null while the slot is idle. */
+  get activeSource() {
+    return this.#activeSource;
+  }
+
+  /** When the playing source started, on the context clock. */
+  get startTime() {
+    return this.#startTime;
+  }
+
+  /** Where in the clip the playing source started, in seconds. */
+  get startOffset() {
+    return this.#startOffset;
   }
 
   /** The slot's processing chain, which its sources feed. */
@@ -168,6 +182,24 @@ export class SoundSlot {
 
   stop() {
     stop(this);
+  }
+
+  /**
+   * Takes `source` as the one that plays, also in place of another, and announces the start.
+   * @param {AudioBufferSourceNode} source already started, feeding the chain
+   * @param {{startTime: number, startOffset: number}} start when on the context clock, and where in the clip
+   */
+  markStarted(source, { startTime, startOffset }) {
+    this.#activeSource = source;
+    this.#startTime = startTime;
+    this.#startOffset = startOffset;
+    this.events.emit('started');
+  }
+
+  /** Leaves the slot idle at the start of its clip and announces it, also when it already was. */
+  markStopped() {
+    this.#activeSource = null;
+    this.events.emit('stopped');
   }
 
   /** @param {number} time */

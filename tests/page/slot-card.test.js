@@ -597,7 +597,7 @@ describe('a card on each display frame', () => {
         slot.toggleCompressor(true);
         Object.defineProperty(slot.chain.compressorNode, 'reduction', { value: -6 });
         Object.defineProperty(slot, 'context', { value: clock });
-        Object.assign(slot, { activeSource: { loop: false }, startTime: 1, startOffset: 3.5 });
+        Object.defineProperties(slot, { activeSource: { value: { loop: false }, writable: true }, startTime: { value: 1 }, startOffset: { value: 3.5 } });
       }
       cards[1].isDraggingSeek = true;
       slots[2].activeSource = null;
@@ -623,7 +623,7 @@ describe('a card on each display frame', () => {
       [600, 1].forEach((seconds, id) => {
         withClip(slots[id], seconds);
         Object.defineProperty(slots[id], 'context', { value: clock });
-        Object.assign(slots[id], { activeSource: { loop: false }, startTime: 0, startOffset: 0 });
+        Object.defineProperties(slots[id], { activeSource: { value: { loop: false } }, startTime: { value: 0 }, startOffset: { value: 0 } });
         Object.assign(document.getElementById(`slot-seek-${id}`), { step: '0.01', value: '0' });
       });
       // The sliders' widths are measured once they are laid out.
