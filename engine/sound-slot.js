@@ -1,7 +1,7 @@
 // @ts-check
 // The slot: one clip, its bound key, its playback state and its own processing chain.
 import { audioCtx } from './audio-context.js';
-import { loadFile, unloadClip } from './clip-loading.js';
+import { fileNameOf, loadFile } from './clip-loading.js';
 import { Emitter } from './emitter.js';
 import { chainWorkFor, defaultSettings, mergeSettings } from './settings.js';
 import { SignalChain } from './signal-chain.js';
@@ -23,6 +23,7 @@ import { play, seek, stop } from './transport.js';
  *   started: void, stopped: void, settings: import('./settings.js').SettingsPatch,
  *   region: void, key: void, form: void,
  * }} SlotEvents
+ * @typedef {import('./clip-loading.js').FetchedClip} FetchedClip
  */
 
 export class SoundSlot {
@@ -32,6 +33,16 @@ export class SoundSlot {
   #activeSource = null;
   #startTime = 0;
   #startOffset = 0;
+  /** @type {string | null} */
+  #filePath = null;
+  /** @type {string | null} */
+  #fileName = null;
+  /** @type {AudioBuffer | null} */
+  #buffer = null;
+  /** How many loads began, an emptying counted as one: a load's number tells whether it is the latest. */
+  #loadsBegun = 0;
+  /** The latest load while it is under way. @type {{clip: FetchedClip | null, startedAt: number} | null} */
+  #loadUnderWay = null;
 
   /**
    * @param {number} id
@@ -42,12 +53,6 @@ export class SoundSlot {
     this.id = id;
     this.clipSource = clipSource;
     this.isMinimized = false;
-    /** @type {string | null} */
-    this.filePath = null;
-    /** The clip's file name, null without a clip. @type {string | null} */
-    this.fileName = null;
-    /** @type {AudioBuffer | null} */
-    this.buffer = null;
     /** @type {string | null} */
     this.key = null;
     /** @type {number | null} */
@@ -80,6 +85,21 @@ export class SoundSlot {
     this.stop();
     this.#chain.dispose();
     this.#chain = this.#chainIn(context);
+  }
+
+  /** The path of the slot's clip, also while it loads or after it failed; null for an empty slot. */
+  get filePath() {
+    return this.#filePath;
+  }
+
+  /** The clip's file name, null without a clip. */
+  get fileName() {
+    return this.#fileName;
+  }
+
+  /** The decoded clip, null until a load brings one. */
+  get buffer() {
+    return this.#buffer;
   }
 
   /** The source that plays, null while the slot is idle. */
@@ -209,14 +229,113 @@ export class SoundSlot {
 
   /**
    * @param {string} path
-   * @param {import('./clip-loading.js').FetchedClip} [fetched] the clip at `path`, fetched ahead
+   * @param {FetchedClip} [fetched] the clip at `path`, fetched ahead
    */
   async loadFile(path, fetched) {
     await loadFile(this, path, fetched);
   }
 
+  /**
+   * Makes way for a newer load or an emptying: the load under way is abandoned, so the source's
+   * work on it stops and its memory goes back.
+   * @returns {number} the newest load's token
+   */
+  #supersedeLoads() {
+    this.#loadUnderWay?.clip?.abandon();
+    this.#loadUnderWay = null;
+    this.#loadsBegun += 1;
+    return this.#loadsBegun;
+  }
+
+  /**
+   * Loads into one slot can overlap; only the latest may change the slot once it has waited, so
+   * a slow earlier load never overwrites it.
+   * @param {number} load
+   */
+  #isLatest(load) {
+    return load === this.#loadsBegun;
+  }
+
+  /**
+   * Begins a load of the clip at `path` as the slot's latest: the slot stops, and the new file's
+   * name shows at once, without a region, before the source has done anything.
+   * @param {string} path
+   * @returns {number} the load's token, for its later steps
+   */
+  beginLoad(path) {
+    const load = this.#supersedeLoads();
+    this.#loadUnderWay = { clip: null, startedAt: performance.now() };
+    this.stop();
+    this.#filePath = path;
+    this.#fileName = fileNameOf(path);
+    this.regionStart = null;
+    this.regionEnd = null;
+    this.events.emit('clip-loading');
+    return load;
+  }
+
+  /**
+   * The clip the load waits for, so its progress shows and a newer load can abandon it.
+   * @param {number} load
+   * @param {FetchedClip} clip
+   */
+  followClip(load, clip) {
+    if (this.#isLatest(load) && this.#loadUnderWay) this.#loadUnderWay.clip = clip;
+  }
+
+  /**
+   * @param {number} load
+   * @param {number} seconds the clip's duration from its headers
+   */
+  announceQuickDuration(load, seconds) {
+    if (this.#isLatest(load)) this.events.emit('clip-duration', seconds);
+  }
+
+  /**
+   * Ends a load with its decoded clip, which the latest load puts into the slot.
+   * @param {number} load
+   * @param {AudioBuffer | null} buffer null when the clip was abandoned first
+   */
+  finishLoad(load, buffer) {
+    if (!this.#isLatest(load)) return;
+    this.#loadUnderWay = null;
+    if (!buffer) return;
+    this.#buffer = buffer;
+    this.events.emit('clip-ready');
+  }
+
+  /**
+   * Ends a load that failed. The latest one leaves an empty slot under the new name, so it can
+   * never play the previous clip while it names the new file.
+   * @param {number} load
+   * @param {unknown} error
+   */
+  failLoad(load, error) {
+    if (!this.#isLatest(load)) return;
+    this.#loadUnderWay = null;
+    this.stop();
+    this.#buffer = null;
+    this.events.emit('clip-failed', error);
+  }
+
+  /**
+   * The slot's load under way: when it began, on the page's clock, and how far it has come, from
+   * 0 to 1; null when no load is under way. Views read it once a frame.
+   * @returns {{startedAt: number, fraction: number} | null}
+   */
+  loadUnderWay() {
+    const load = this.#loadUnderWay;
+    return load && { startedAt: load.startedAt, fraction: load.clip?.fraction ?? 0 };
+  }
+
+  /** Leaves the slot without a clip, path or name; a load still under way into it is abandoned. */
   unloadClip() {
-    unloadClip(this);
+    this.#supersedeLoads();
+    this.stop();
+    this.#filePath = null;
+    this.#fileName = null;
+    this.#buffer = null;
+    this.events.emit('clip-emptied');
   }
 
   /** Silences the slot for good: its sound is cut, its nodes reach nothing, nobody listens. */

@@ -190,7 +190,7 @@ describe('taking the page down', () => {
       await Promise.all([mainPage.menuListened, mainPage.soundServerListened, mainPage.fileDragsListened]);
       const made = [...slots];
       const slot = made[0];
-      slot.buffer = slot.context.createBuffer(1, slot.context.sampleRate, slot.context.sampleRate);
+      slot.finishLoad(slot.beginLoad('clip.wav'), slot.context.createBuffer(1, slot.context.sampleRate, slot.context.sampleRate));
       slot.key = 'KeyA';
       slot.play();
       const source = slot.activeSource;

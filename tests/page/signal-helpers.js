@@ -30,7 +30,7 @@ function definePageHelpers() {
   async function slotWithClip(id, context, seconds) {
     const { SoundSlot } = await import('/engine/sound-slot.js');
     const slot = new SoundSlot(id, context);
-    slot.buffer = constantClip(context, seconds);
+    slot.finishLoad(slot.beginLoad('constant.wav'), constantClip(context, seconds));
     return slot;
   }
 
@@ -81,9 +81,9 @@ export async function renderPlayback(page, { seconds, slots, actions }) {
     const { slots } = board;
     for (const setup of slotSetups) {
       const slot = board.addSlot();
-      slot.buffer = setup.clip === 'clock'
+      slot.finishLoad(slot.beginLoad('clip.wav'), setup.clip === 'clock'
         ? signal.clockClip(context, setup.clipSeconds)
-        : signal.constantClip(context, setup.clipSeconds, setup.level);
+        : signal.constantClip(context, setup.clipSeconds, setup.level));
       slot.updateSettings(setup.settings || {});
       [slot.regionStart, slot.regionEnd] = setup.region || [null, null];
     }

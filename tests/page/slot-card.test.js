@@ -46,7 +46,7 @@ async function boardOnBlankPage(host = new FakeHost(), count = 2) {
     window.cards = board.cards;
     window.withClip = (slot, seconds) => {
       const { sampleRate } = slot.context;
-      slot.buffer = slot.context.createBuffer(1, Math.round(sampleRate * seconds), sampleRate);
+      slot.finishLoad(slot.beginLoad('silence.wav'), slot.context.createBuffer(1, Math.round(sampleRate * seconds), sampleRate));
       return slot;
     };
   }, count);

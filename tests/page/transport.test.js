@@ -191,7 +191,10 @@ describe('solo', () => {
       const { Soundboard } = await import('/engine/soundboard.js');
       const context = new OfflineAudioContext(1, 8000, 8000);
       const board = new Soundboard(null, context);
-      for (let id = 0; id < 3; id++) board.addSlot().buffer = signal.constantClip(context, 1);
+      for (let id = 0; id < 3; id++) {
+        const slot = board.addSlot();
+        slot.finishLoad(slot.beginLoad('clip.wav'), signal.constantClip(context, 1));
+      }
       const { slots } = board;
       slots[0].play();
       const heardBy = slots.map((slot) => fixtures.announcements(slot));
