@@ -35,7 +35,7 @@ export function fileNameOf(path) {
  * Shows the duration the source found in the file's headers, so the clip's length can show long
  * before the whole file is read and decoded.
  * @param {SoundSlot} slot
- * @param {number} load the load's token from the slot
+ * @param {import('./sound-slot.js').LoadToken} load
  * @param {QuickDuration} duration
  */
 function showQuickDuration(slot, load, duration) {

@@ -1,5 +1,6 @@
 // @ts-check
-// The slot: one clip, its bound key, its playback state and its own processing chain.
+// The slot: one clip, its bound key, its playback state and its own processing chain. Only the
+// slot writes its state and announces it; playback and loading tell it what happened.
 import { audioCtx } from './audio-context.js';
 import { fileNameOf, loadFile } from './clip-loading.js';
 import { Emitter } from './emitter.js';
@@ -24,11 +25,22 @@ import { play, seek, stop } from './transport.js';
  *   region: void, key: void, form: void,
  * }} SlotEvents
  * @typedef {import('./clip-loading.js').FetchedClip} FetchedClip
+ * @typedef {number} LoadToken which of the slot's loads a load is
  */
 
 export class SoundSlot {
+  /** @type {Emitter<SlotEvents>} */
+  #events = new Emitter();
+  #settings = defaultSettings();
   /** Made anew when the slot moves to another context. @type {SignalChain} */
   #chain;
+  /** @type {string | null} */
+  #key = null;
+  #isMinimized = false;
+  /** @type {number | null} */
+  #regionStart = null;
+  /** @type {number | null} */
+  #regionEnd = null;
   /** @type {AudioBufferSourceNode | null} */
   #activeSource = null;
   #startTime = 0;
@@ -39,7 +51,7 @@ export class SoundSlot {
   #fileName = null;
   /** @type {AudioBuffer | null} */
   #buffer = null;
-  /** How many loads began, an emptying counted as one: a load's number tells whether it is the latest. */
+  /** How many loads began, an emptying counted as one; the latest load's token is this count. */
   #loadsBegun = 0;
   /** The latest load while it is under way. @type {{clip: FetchedClip | null, startedAt: number} | null} */
   #loadUnderWay = null;
@@ -50,18 +62,10 @@ export class SoundSlot {
    * @param {import('./clip-loading.js').ClipSource} clipSource where the slot's clips come from
    */
   constructor(id, context = audioCtx, clipSource) {
+    /** @readonly */
     this.id = id;
+    /** @readonly */
     this.clipSource = clipSource;
-    this.isMinimized = false;
-    /** @type {string | null} */
-    this.key = null;
-    /** @type {number | null} */
-    this.regionStart = null;
-    /** @type {number | null} */
-    this.regionEnd = null;
-    this.settings = defaultSettings();
-    /** @type {Emitter<SlotEvents>} */
-    this.events = new Emitter();
     this.#chain = this.#chainIn(context);
   }
 
@@ -71,8 +75,8 @@ export class SoundSlot {
    */
   #chainIn(context) {
     const chain = new SignalChain(context);
-    chain.wire(this.settings);
-    chain.applySettings(this.settings);
+    chain.wire(this.#settings);
+    chain.applySettings(this.#settings);
     return chain;
   }
 
@@ -85,6 +89,39 @@ export class SoundSlot {
     this.stop();
     this.#chain.dispose();
     this.#chain = this.#chainIn(context);
+  }
+
+  /**
+   * Where listeners subscribe; only the slot announces.
+   * @returns {import('./emitter.js').Listenable<SlotEvents>}
+   */
+  get events() {
+    return this.#events;
+  }
+
+  /** The slot's settings record; it changes through `updateSettings` and `replaceSettings`. */
+  get settings() {
+    return this.#settings;
+  }
+
+  /** The bound key's code, null while no key is bound. */
+  get key() {
+    return this.#key;
+  }
+
+  /** Whether the card shows its minimized form. */
+  get isMinimized() {
+    return this.#isMinimized;
+  }
+
+  /** The region's start in seconds of clip time; see `regionInForce` for when it counts. */
+  get regionStart() {
+    return this.#regionStart;
+  }
+
+  /** The region's end in seconds of clip time. */
+  get regionEnd() {
+    return this.#regionEnd;
   }
 
   /** The path of the slot's clip, also while it loads or after it failed; null for an empty slot. */
@@ -128,11 +165,11 @@ export class SoundSlot {
   }
 
   updateConnections() {
-    this.#chain.wire(this.settings);
+    this.#chain.wire(this.#settings);
   }
 
   applySettings() {
-    this.#chain.applySettings(this.settings);
+    this.#chain.applySettings(this.#settings);
   }
 
   /**
@@ -142,10 +179,10 @@ export class SoundSlot {
    */
   updateSettings(patch) {
     const { rewire, apply } = chainWorkFor(patch);
-    mergeSettings(this.settings, patch);
+    mergeSettings(this.#settings, patch);
     if (rewire) this.updateConnections();
     if (apply) this.applySettings();
-    this.events.emit('settings', patch);
+    this.#events.emit('settings', patch);
   }
 
   /**
@@ -154,10 +191,10 @@ export class SoundSlot {
    * @param {import('./settings.js').SlotSettings} settings
    */
   replaceSettings(settings) {
-    this.settings = settings;
+    this.#settings = settings;
     this.updateConnections();
     this.applySettings();
-    this.events.emit('settings', settings);
+    this.#events.emit('settings', settings);
   }
 
   /** @param {boolean} enabled */
@@ -171,7 +208,7 @@ export class SoundSlot {
   }
 
   getReduction() {
-    return this.#chain.gainReduction(this.settings);
+    return this.#chain.gainReduction(this.#settings);
   }
 
   /**
@@ -179,21 +216,21 @@ export class SoundSlot {
    * @param {number | null} end
    */
   setRegion(start, end) {
-    this.regionStart = start;
-    this.regionEnd = end;
-    this.events.emit('region');
+    this.#regionStart = start;
+    this.#regionEnd = end;
+    this.#events.emit('region');
   }
 
   /** @param {string | null} key a key code, or null to unbind */
   setKey(key) {
-    this.key = key;
-    this.events.emit('key');
+    this.#key = key;
+    this.#events.emit('key');
   }
 
   /** @param {boolean} minimized */
   setMinimized(minimized) {
-    this.isMinimized = minimized;
-    this.events.emit('form');
+    this.#isMinimized = minimized;
+    this.#events.emit('form');
   }
 
   play(offset = 0, withFade = true) {
@@ -213,13 +250,13 @@ export class SoundSlot {
     this.#activeSource = source;
     this.#startTime = startTime;
     this.#startOffset = startOffset;
-    this.events.emit('started');
+    this.#events.emit('started');
   }
 
   /** Leaves the slot idle at the start of its clip and announces it, also when it already was. */
   markStopped() {
     this.#activeSource = null;
-    this.events.emit('stopped');
+    this.#events.emit('stopped');
   }
 
   /** @param {number} time */
@@ -238,7 +275,7 @@ export class SoundSlot {
   /**
    * Makes way for a newer load or an emptying: the load under way is abandoned, so the source's
    * work on it stops and its memory goes back.
-   * @returns {number} the newest load's token
+   * @returns {LoadToken} the token that is the latest from now on
    */
   #supersedeLoads() {
     this.#loadUnderWay?.clip?.abandon();
@@ -250,7 +287,7 @@ export class SoundSlot {
   /**
    * Loads into one slot can overlap; only the latest may change the slot once it has waited, so
    * a slow earlier load never overwrites it.
-   * @param {number} load
+   * @param {LoadToken} load
    */
   #isLatest(load) {
     return load === this.#loadsBegun;
@@ -260,7 +297,7 @@ export class SoundSlot {
    * Begins a load of the clip at `path` as the slot's latest: the slot stops, and the new file's
    * name shows at once, without a region, before the source has done anything.
    * @param {string} path
-   * @returns {number} the load's token, for its later steps
+   * @returns {LoadToken} for the load's later steps
    */
   beginLoad(path) {
     const load = this.#supersedeLoads();
@@ -268,15 +305,15 @@ export class SoundSlot {
     this.stop();
     this.#filePath = path;
     this.#fileName = fileNameOf(path);
-    this.regionStart = null;
-    this.regionEnd = null;
-    this.events.emit('clip-loading');
+    this.#regionStart = null;
+    this.#regionEnd = null;
+    this.#events.emit('clip-loading');
     return load;
   }
 
   /**
    * The clip the load waits for, so its progress shows and a newer load can abandon it.
-   * @param {number} load
+   * @param {LoadToken} load
    * @param {FetchedClip} clip
    */
   followClip(load, clip) {
@@ -284,16 +321,16 @@ export class SoundSlot {
   }
 
   /**
-   * @param {number} load
+   * @param {LoadToken} load
    * @param {number} seconds the clip's duration from its headers
    */
   announceQuickDuration(load, seconds) {
-    if (this.#isLatest(load)) this.events.emit('clip-duration', seconds);
+    if (this.#isLatest(load)) this.#events.emit('clip-duration', seconds);
   }
 
   /**
    * Ends a load with its decoded clip, which the latest load puts into the slot.
-   * @param {number} load
+   * @param {LoadToken} load
    * @param {AudioBuffer | null} buffer null when the clip was abandoned first
    */
   finishLoad(load, buffer) {
@@ -301,13 +338,13 @@ export class SoundSlot {
     this.#loadUnderWay = null;
     if (!buffer) return;
     this.#buffer = buffer;
-    this.events.emit('clip-ready');
+    this.#events.emit('clip-ready');
   }
 
   /**
    * Ends a load that failed. The latest one leaves an empty slot under the new name, so it can
    * never play the previous clip while it names the new file.
-   * @param {number} load
+   * @param {LoadToken} load
    * @param {unknown} error
    */
   failLoad(load, error) {
@@ -315,7 +352,7 @@ export class SoundSlot {
     this.#loadUnderWay = null;
     this.stop();
     this.#buffer = null;
-    this.events.emit('clip-failed', error);
+    this.#events.emit('clip-failed', error);
   }
 
   /**
@@ -335,13 +372,13 @@ export class SoundSlot {
     this.#filePath = null;
     this.#fileName = null;
     this.#buffer = null;
-    this.events.emit('clip-emptied');
+    this.#events.emit('clip-emptied');
   }
 
   /** Silences the slot for good: its sound is cut, its nodes reach nothing, nobody listens. */
   dispose() {
     this.stop();
     this.#chain.dispose();
-    this.events.clear();
+    this.#events.clear();
   }
 }

@@ -191,7 +191,7 @@ describe('taking the page down', () => {
       const made = [...slots];
       const slot = made[0];
       slot.finishLoad(slot.beginLoad('clip.wav'), slot.context.createBuffer(1, slot.context.sampleRate, slot.context.sampleRate));
-      slot.key = 'KeyA';
+      slot.setKey('KeyA');
       slot.play();
       const source = slot.activeSource;
       const sourceEnded = new Promise((resolve) => source.addEventListener('ended', resolve));

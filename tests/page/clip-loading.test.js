@@ -21,7 +21,7 @@ async function pageWithPlayingSlot(host) {
     const board = new Soundboard(hostClipSource);
     const [slot, other] = [board.addSlot(), board.addSlot()];
     slot.finishLoad(slot.beginLoad('C:\\Clips\\bell.wav'), slot.context.createBuffer(1, slot.context.sampleRate * 3, slot.context.sampleRate));
-    Object.assign(slot, { regionStart: 0.5, regionEnd: 1.5 });
+    slot.setRegion(0.5, 1.5);
     slot.play();
     window.slot = slot;
     window.heard = fixtures.announcements(slot);

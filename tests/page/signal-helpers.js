@@ -85,7 +85,7 @@ export async function renderPlayback(page, { seconds, slots, actions }) {
         ? signal.clockClip(context, setup.clipSeconds)
         : signal.constantClip(context, setup.clipSeconds, setup.level));
       slot.updateSettings(setup.settings || {});
-      [slot.regionStart, slot.regionEnd] = setup.region || [null, null];
+      slot.setRegion(...(setup.region || [null, null]));
     }
     const times = [];
     const run = ({ slot = 0, settings, method, args = [] }) => {

@@ -232,7 +232,7 @@ describe('the seek slider', () => {
     test(`a drag back to where it began, ${fact}, lets the playing slot's progress show again`, async () => {
       const { page } = await openBoard(hostWithClip('/clips/long.wav', 10));
       await loadThroughButton(page, 0);
-      await page.evaluate(() => { window.slots[0].key = 'KeyP'; });
+      await page.evaluate(() => { window.slots[0].setKey('KeyP'); });
       const box = await (await page.$('#slot-seek-0')).boundingBox();
       await grabAndMove(page, 0, 0.5);
       await grabAndMoveBack(page, box, releaseAt(box));
@@ -272,7 +272,7 @@ describe('the card through a load', () => {
     const { page } = await boardOnBlankPage(host);
     await page.evaluate(() => {
       const slot = withClip(slots[0], 3);
-      Object.assign(slot, { regionStart: 0.5, regionEnd: 1.5 });
+      slot.setRegion(0.5, 1.5);
       slot.play();
       window.loading = slot.loadFile('C:\\Clips\\door.wav');
     });
@@ -474,7 +474,7 @@ describe('the card through a slot\'s life', () => {
     const { page } = await boardOnBlankPage();
     await page.evaluate(async () => {
       const slot = withClip(slots[0], 0.5);
-      Object.assign(slot, { regionStart: 0.1, regionEnd: 0.2 });
+      slot.setRegion(0.1, 0.2);
       slot.settings.loop = true;
       slot.play();
       document.getElementById('slot-time-elapsed-0').textContent = '0:01';

@@ -253,7 +253,7 @@ describe('what a slot announces through its life', () => {
     const ended = await board.evaluate(async () => {
       const context = new OfflineAudioContext(1, 8000, 8000);
       const slot = await signal.slotWithClip(0, context, 0.5);
-      Object.assign(slot, { regionStart: 0.1, regionEnd: 0.2 });
+      slot.setRegion(0.1, 0.2);
       slot.settings.loop = true;
       const heard = fixtures.announcements(slot);
       slot.play();
