@@ -21,17 +21,7 @@ import { buildDecodedClip } from './decoded-clip.js';
  * }} ClipSource
  */
 
-/**
- * @typedef {{seconds: number} | {error: unknown}} QuickDuration
- * @typedef {{clip: FetchedClip | null, startedAt: number, underWay: boolean}} SlotLoad
- */
-
-/**
- * The latest load asked for, per slot. Loads into one slot can overlap; only the latest may
- * change the slot once it has waited, so a slow earlier load never overwrites it.
- * @type {WeakMap<SoundSlot, SlotLoad>}
- */
-const latestLoads = new WeakMap();
+/** @typedef {{seconds: number} | {error: unknown}} QuickDuration */
 
 /**
  * The display name: the last component of a path with either kind of separator.
@@ -42,32 +32,19 @@ export function fileNameOf(path) {
 }
 
 /**
- * A new clip starts without a region, and its name shows before the source has done anything.
- * @param {SoundSlot} slot
- * @param {string} path
- */
-function startLoading(slot, path) {
-  slot.filePath = path;
-  slot.fileName = fileNameOf(path);
-  slot.regionStart = null;
-  slot.regionEnd = null;
-  slot.events.emit('clip-loading');
-}
-
-/**
  * Shows the duration the source found in the file's headers, so the clip's length can show long
  * before the whole file is read and decoded.
  * @param {SoundSlot} slot
+ * @param {import('./sound-slot.js').LoadToken} load
  * @param {QuickDuration} duration
- * @param {() => boolean} isLatest
  */
-function showQuickDuration(slot, duration, isLatest) {
+function showQuickDuration(slot, load, duration) {
   if ('error' in duration) {
     console.warn('Could not get quick duration:', duration.error);
     return;
   }
   console.info(`Slot ${slot.id}: Quick Duration: ${duration.seconds}`);
-  if (isLatest()) slot.events.emit('clip-duration', duration.seconds);
+  slot.announceQuickDuration(load, duration.seconds);
 }
 
 /** The decode's share of a load's progress; moving the samples to the page makes the rest. */
@@ -198,29 +175,6 @@ export function fetchClip(path, context, source) {
 }
 
 /**
- * A failed load leaves an empty slot under the new name, so it can never play the previous
- * clip while it names the new file.
- * @param {SoundSlot} slot
- * @param {unknown} error
- */
-function dropClip(slot, error) {
-  slot.stop();
-  slot.buffer = null;
-  slot.events.emit('clip-failed', error);
-}
-
-/**
- * Makes `load` the slot's latest; the load it replaces is abandoned, so the source's work on it
- * stops and its memory goes back.
- * @param {SoundSlot} slot
- * @param {SlotLoad} load
- */
-function replaceLatestLoad(slot, load) {
-  latestLoads.get(slot)?.clip?.abandon();
-  latestLoads.set(slot, load);
-}
-
-/**
  * Puts the clip at `path` into the slot: stops it, names the file at once, announces the quick
  * duration, then the decoded clip. The clip is fetched now unless it comes already on its way.
  * A failure is logged and announced, never passed to the caller.
@@ -229,49 +183,14 @@ function replaceLatestLoad(slot, load) {
  * @param {FetchedClip} [fetched] the clip at `path`, fetched ahead
  */
 export async function loadFile(slot, path, fetched) {
-  /** @type {SlotLoad} */
-  const load = { clip: fetched ?? null, startedAt: performance.now(), underWay: true };
-  replaceLatestLoad(slot, load);
-  const isLatest = () => latestLoads.get(slot) === load;
+  const load = slot.beginLoad(path);
   try {
-    slot.stop();
-    startLoading(slot, path);
     const clip = fetched ?? fetchClip(path, slot.context, slot.clipSource);
-    load.clip = clip;
-    showQuickDuration(slot, await clip.duration, isLatest);
-    const buffer = await clip.buffer;
-    if (!isLatest() || !buffer) return;
-    slot.buffer = buffer;
-    slot.events.emit('clip-ready');
+    slot.followClip(load, clip);
+    showQuickDuration(slot, load, await clip.duration);
+    slot.finishLoad(load, await clip.buffer);
   } catch (error) {
     console.error('Failed to load file:', error);
-    if (isLatest()) dropClip(slot, error);
-  } finally {
-    load.underWay = false;
+    slot.failLoad(load, error);
   }
-}
-
-/**
- * The slot's load under way: when it began, on the page's clock, and how far it has come, from
- * 0 to 1; null when no load is under way. Views read it once a frame.
- * @param {SoundSlot} slot
- * @returns {{startedAt: number, fraction: number} | null}
- */
-export function loadUnderWay(slot) {
-  const load = latestLoads.get(slot);
-  if (!load?.underWay) return null;
-  return { startedAt: load.startedAt, fraction: load.clip?.fraction ?? 0 };
-}
-
-/**
- * Leaves the slot without a clip, path or name; a load still under way into it is abandoned.
- * @param {SoundSlot} slot
- */
-export function unloadClip(slot) {
-  replaceLatestLoad(slot, { clip: null, startedAt: performance.now(), underWay: false });
-  slot.stop();
-  slot.filePath = null;
-  slot.fileName = null;
-  slot.buffer = null;
-  slot.events.emit('clip-emptied');
 }

@@ -2,6 +2,12 @@
 // A tiny event emitter: the engine announces, views listen and leave when they are done.
 
 /**
+ * The side of an emitter its owner shows: listeners subscribe, only the owner announces.
+ * @template {Record<string, unknown>} Events
+ * @typedef {Pick<Emitter<Events>, 'on' | 'listenerCount'>} Listenable
+ */
+
+/**
  * @template {Record<string, unknown>} Events what each event name carries
  */
 export class Emitter {

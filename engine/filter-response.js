@@ -1,6 +1,5 @@
 // @ts-check
 // What the equalizer does to the sound: the combined response of the filters the chain passes.
-import { eqFilters } from './signal-chain.js';
 
 /** @typedef {import('./sound-slot.js').SoundSlot} SoundSlot */
 
@@ -14,7 +13,7 @@ export function eqResponse(slot, frequencies) {
   const magnitude = new Float32Array(frequencies.length).fill(1);
   const filterMagnitude = new Float32Array(frequencies.length);
   const phase = new Float32Array(frequencies.length);
-  for (const filter of eqFilters(slot)) {
+  for (const filter of slot.chain.eqFilters(slot.settings)) {
     filter.getFrequencyResponse(frequencies, filterMagnitude, phase);
     for (let i = 0; i < magnitude.length; i++) magnitude[i] *= filterMagnitude[i];
   }

@@ -1,66 +1,8 @@
 // @ts-check
-// A slot's processing chain: which nodes the sound passes, and the settings' values in them.
+// A slot's processing chain: its nodes, which of them the sound passes, and the settings' values in them.
 import { appliedBandType, isChainNumber } from './settings-schema.js';
 
-/** @typedef {import('./sound-slot.js').SoundSlot} SoundSlot */
-
-/** @param {SoundSlot} slot */
-function chainNodes(slot) {
-  const { inputNode, eqNodes, compressorNode, outGainNode, volumeNode, analyser } = slot;
-  return [inputNode, eqNodes.hp, eqNodes.lp, ...eqNodes.bands, compressorNode, outGainNode, volumeNode, analyser];
-}
-
-/**
- * The equalizer's filters the sound passes, in signal order: none while the equalizer is off,
- * and the high- and low-pass only while switched on.
- * @param {SoundSlot} slot
- * @returns {BiquadFilterNode[]}
- */
-export function eqFilters({ settings, eqNodes }) {
-  if (!settings.eqEnabled) return [];
-  const filters = [];
-  if (settings.eq.hp.enabled) filters.push(eqNodes.hp);
-  filters.push(...eqNodes.bands);
-  if (settings.eq.lp.enabled) filters.push(eqNodes.lp);
-  return filters;
-}
-
-/**
- * The nodes after `inputNode`, in signal order, for the current switches. A block that is
- * switched off is left out entirely.
- * @param {SoundSlot} slot
- * @returns {AudioNode[]}
- */
-function signalPath(slot) {
-  const { settings } = slot;
-  /** @type {AudioNode[]} */
-  const path = eqFilters(slot);
-  if (settings.compressorEnabled) path.push(slot.compressorNode, slot.outGainNode);
-  path.push(slot.analyser, slot.volumeNode, slot.context.destination);
-  return path;
-}
-
-/**
- * Drops every outgoing connection of the chain's nodes; the sources feeding `inputNode` stay.
- * @param {SoundSlot} slot
- */
-export function disconnectChain(slot) {
-  for (const node of chainNodes(slot)) node.disconnect();
-}
-
-/**
- * Rebuilds the whole path. Disconnecting drops only outgoing connections, so the sources
- * feeding `inputNode` keep playing through the new path.
- * @param {SoundSlot} slot
- */
-export function updateConnections(slot) {
-  disconnectChain(slot);
-  let end = /** @type {AudioNode} */ (slot.inputNode);
-  for (const node of signalPath(slot)) {
-    end.connect(node);
-    end = node;
-  }
-}
+/** @typedef {import('./settings.js').SlotSettings} SlotSettings */
 
 /**
  * Sets one parameter. The engine refuses a value that is not finite in single precision, which
@@ -88,36 +30,132 @@ function setFilter(filter, values, name) {
   setParam(filter.Q, values.q, `${name}.q`);
 }
 
-/**
- * Copies the settings into the nodes, switched-off blocks included, so a block sounds right
- * the moment it is switched on.
- * @param {SoundSlot} slot
- */
-export function applySettings(slot) {
-  const { compressor, eq, volume } = slot.settings;
-  const { compressorNode, eqNodes } = slot;
-  setParam(compressorNode.threshold, compressor.threshold, 'compressor.threshold');
-  setParam(compressorNode.ratio, compressor.ratio, 'compressor.ratio');
-  setParam(compressorNode.attack, compressor.attack, 'compressor.attack');
-  setParam(compressorNode.release, compressor.release, 'compressor.release');
-  setParam(slot.outGainNode.gain, 10 ** (compressor.outGain / 20), 'compressor.outGain');
-  setParam(slot.volumeNode.gain, volume, 'volume');
-  setFilter(eqNodes.hp, eq.hp, 'eq.hp');
-  setFilter(eqNodes.lp, eq.lp, 'eq.lp');
-  eqNodes.bands.forEach((band, index) => {
-    const values = eq.bands[index];
-    const name = `eq.bands[${index}]`;
-    setFilter(band, values, name);
-    setParam(band.gain, values.gain, `${name}.gain`);
-    band.type = appliedBandType(index, values.type);
-  });
+/** @param {BaseAudioContext} context */
+function eqNodesIn(context) {
+  const hp = context.createBiquadFilter();
+  hp.type = 'highpass';
+  const lp = context.createBiquadFilter();
+  lp.type = 'lowpass';
+  const bands = [context.createBiquadFilter(), context.createBiquadFilter(), context.createBiquadFilter(), context.createBiquadFilter()];
+  for (const band of bands) band.type = 'peaking';
+  return { hp, lp, bands };
 }
 
-/**
- * The compressor's present gain reduction in dB (0 or below). A compressor outside the path
- * may still hold its last measurement, which no longer acts on the sound.
- * @param {SoundSlot} slot
- */
-export function getReduction(slot) {
-  return slot.settings.compressorEnabled ? slot.compressorNode.reduction : 0;
+export class SignalChain {
+  /**
+   * Builds the nodes in `context`, connected to nothing yet.
+   * @param {BaseAudioContext} context
+   */
+  constructor(context) {
+    /** Where the slot's sources feed the chain. @readonly */
+    this.inputNode = context.createGain();
+    /** @readonly @type {Readonly<{hp: BiquadFilterNode, lp: BiquadFilterNode, bands: readonly BiquadFilterNode[]}>} */
+    this.eqNodes = eqNodesIn(context);
+    /** @readonly */
+    this.compressorNode = context.createDynamicsCompressor();
+    /** @readonly */
+    this.outGainNode = context.createGain();
+    /** @readonly */
+    this.volumeNode = context.createGain();
+    /** @readonly */
+    this.analyser = context.createAnalyser();
+    this.analyser.fftSize = 2048;
+  }
+
+  /** The context the nodes belong to. */
+  get context() {
+    return this.inputNode.context;
+  }
+
+  #nodes() {
+    const { inputNode, eqNodes, compressorNode, outGainNode, volumeNode, analyser } = this;
+    return [inputNode, eqNodes.hp, eqNodes.lp, ...eqNodes.bands, compressorNode, outGainNode, volumeNode, analyser];
+  }
+
+  /**
+   * The equalizer's filters the sound passes, in signal order: none while the equalizer is off,
+   * and the high- and low-pass only while switched on.
+   * @param {SlotSettings} settings
+   * @returns {BiquadFilterNode[]}
+   */
+  eqFilters(settings) {
+    if (!settings.eqEnabled) return [];
+    const { hp, lp, bands } = this.eqNodes;
+    const filters = [];
+    if (settings.eq.hp.enabled) filters.push(hp);
+    filters.push(...bands);
+    if (settings.eq.lp.enabled) filters.push(lp);
+    return filters;
+  }
+
+  /**
+   * The nodes after `inputNode`, in signal order, for the switches in `settings`. A block that
+   * is switched off is left out entirely.
+   * @param {SlotSettings} settings
+   * @returns {AudioNode[]}
+   */
+  #signalPath(settings) {
+    /** @type {AudioNode[]} */
+    const path = this.eqFilters(settings);
+    if (settings.compressorEnabled) path.push(this.compressorNode, this.outGainNode);
+    path.push(this.analyser, this.volumeNode, this.context.destination);
+    return path;
+  }
+
+  /** Drops every outgoing connection of the nodes; the sources feeding `inputNode` stay. */
+  #disconnect() {
+    for (const node of this.#nodes()) node.disconnect();
+  }
+
+  /**
+   * Rebuilds the whole path. Disconnecting drops only outgoing connections, so the sources
+   * feeding `inputNode` keep playing through the new path.
+   * @param {SlotSettings} settings
+   */
+  wire(settings) {
+    this.#disconnect();
+    let end = /** @type {AudioNode} */ (this.inputNode);
+    for (const node of this.#signalPath(settings)) {
+      end.connect(node);
+      end = node;
+    }
+  }
+
+  /**
+   * Copies the settings into the nodes, switched-off blocks included, so a block sounds right
+   * the moment it is switched on.
+   * @param {SlotSettings} settings
+   */
+  applySettings({ compressor, eq, volume }) {
+    const { compressorNode, eqNodes } = this;
+    setParam(compressorNode.threshold, compressor.threshold, 'compressor.threshold');
+    setParam(compressorNode.ratio, compressor.ratio, 'compressor.ratio');
+    setParam(compressorNode.attack, compressor.attack, 'compressor.attack');
+    setParam(compressorNode.release, compressor.release, 'compressor.release');
+    setParam(this.outGainNode.gain, 10 ** (compressor.outGain / 20), 'compressor.outGain');
+    setParam(this.volumeNode.gain, volume, 'volume');
+    setFilter(eqNodes.hp, eq.hp, 'eq.hp');
+    setFilter(eqNodes.lp, eq.lp, 'eq.lp');
+    eqNodes.bands.forEach((band, index) => {
+      const values = eq.bands[index];
+      const name = `eq.bands[${index}]`;
+      setFilter(band, values, name);
+      setParam(band.gain, values.gain, `${name}.gain`);
+      band.type = appliedBandType(index, values.type);
+    });
+  }
+
+  /**
+   * The compressor's present gain reduction in dB (0 or below). A compressor outside the path
+   * may still hold its last measurement, which no longer acts on the sound.
+   * @param {SlotSettings} settings
+   */
+  gainReduction(settings) {
+    return settings.compressorEnabled ? this.compressorNode.reduction : 0;
+  }
+
+  /** Leaves the chain reaching nothing, as a slot that is taken down or moves to another context needs. */
+  dispose() {
+    this.#disconnect();
+  }
 }

@@ -1,10 +1,11 @@
 // @ts-check
-// The slot: one clip, its bound key, its playback state and its own processing chain.
+// The slot: one clip, its bound key, its playback state and its own processing chain. Only the
+// slot writes its state and announces it; playback and loading tell it what happened.
 import { audioCtx } from './audio-context.js';
-import { loadFile, unloadClip } from './clip-loading.js';
+import { fileNameOf, loadFile } from './clip-loading.js';
 import { Emitter } from './emitter.js';
 import { chainWorkFor, defaultSettings, mergeSettings } from './settings.js';
-import { applySettings, disconnectChain, getReduction, updateConnections } from './signal-chain.js';
+import { SignalChain } from './signal-chain.js';
 import { play, seek, stop } from './transport.js';
 
 /**
@@ -23,66 +24,60 @@ import { play, seek, stop } from './transport.js';
  *   started: void, stopped: void, settings: import('./settings.js').SettingsPatch,
  *   region: void, key: void, form: void,
  * }} SlotEvents
+ * @typedef {import('./clip-loading.js').FetchedClip} FetchedClip
+ * @typedef {number} LoadToken which of the slot's loads a load is
  */
 
-/** @param {BaseAudioContext} context */
-function chainNodesIn(context) {
-  const analyser = context.createAnalyser();
-  analyser.fftSize = 2048;
-  const eqNodes = {
-    hp: context.createBiquadFilter(),
-    lp: context.createBiquadFilter(),
-    bands: [context.createBiquadFilter(), context.createBiquadFilter(), context.createBiquadFilter(), context.createBiquadFilter()],
-  };
-  eqNodes.hp.type = 'highpass';
-  eqNodes.lp.type = 'lowpass';
-  for (const band of eqNodes.bands) band.type = 'peaking';
-  return {
-    inputNode: context.createGain(), volumeNode: context.createGain(), outGainNode: context.createGain(),
-    compressorNode: context.createDynamicsCompressor(), analyser, eqNodes,
-  };
-}
-
 export class SoundSlot {
+  /** @type {Emitter<SlotEvents>} */
+  #events = new Emitter();
+  #settings = defaultSettings();
+  /** Made anew when the slot moves to another context. @type {SignalChain} */
+  #chain;
+  /** @type {string | null} */
+  #key = null;
+  #isMinimized = false;
+  /** @type {number | null} */
+  #regionStart = null;
+  /** @type {number | null} */
+  #regionEnd = null;
+  /** @type {AudioBufferSourceNode | null} */
+  #activeSource = null;
+  #startTime = 0;
+  #startOffset = 0;
+  /** @type {string | null} */
+  #filePath = null;
+  /** @type {string | null} */
+  #fileName = null;
+  /** @type {AudioBuffer | null} */
+  #buffer = null;
+  /** How many loads began, an emptying counted as one; the latest load's token is this count. */
+  #loadsBegun = 0;
+  /** The latest load while it is under way. @type {{clip: FetchedClip | null, startedAt: number} | null} */
+  #loadUnderWay = null;
+
   /**
    * @param {number} id
    * @param {BaseAudioContext} context every node of the slot lives in it; tests pass an offline one
    * @param {import('./clip-loading.js').ClipSource} clipSource where the slot's clips come from
    */
   constructor(id, context = audioCtx, clipSource) {
+    /** @readonly */
     this.id = id;
+    /** @readonly */
     this.clipSource = clipSource;
-    this.isMinimized = false;
-    /** @type {string | null} */
-    this.filePath = null;
-    /** The clip's file name, null without a clip. @type {string | null} */
-    this.fileName = null;
-    /** @type {AudioBuffer | null} */
-    this.buffer = null;
-    this.startTime = 0;
-    this.startOffset = 0;
-    /** @type {string | null} */
-    this.key = null;
-    /** @type {number | null} */
-    this.regionStart = null;
-    /** @type {number | null} */
-    this.regionEnd = null;
-    this.settings = defaultSettings();
-    /** @type {Emitter<SlotEvents>} */
-    this.events = new Emitter();
+    this.#chain = this.#chainIn(context);
+  }
 
-    /** @type {AudioBufferSourceNode | null} */
-    this.activeSource = null;
-    // The chain's nodes; made anew when the slot moves to another context.
-    const nodes = chainNodesIn(context);
-    this.inputNode = nodes.inputNode;
-    this.volumeNode = nodes.volumeNode;
-    this.outGainNode = nodes.outGainNode;
-    this.compressorNode = nodes.compressorNode;
-    this.analyser = nodes.analyser;
-    this.eqNodes = nodes.eqNodes;
-    this.updateConnections();
-    this.applySettings();
+  /**
+   * A chain in `context` that follows the slot's settings.
+   * @param {BaseAudioContext} context
+   */
+  #chainIn(context) {
+    const chain = new SignalChain(context);
+    chain.wire(this.#settings);
+    chain.applySettings(this.#settings);
+    return chain;
   }
 
   /**
@@ -92,23 +87,89 @@ export class SoundSlot {
    */
   moveTo(context) {
     this.stop();
-    disconnectChain(this);
-    Object.assign(this, chainNodesIn(context));
-    this.updateConnections();
-    this.applySettings();
+    this.#chain.dispose();
+    this.#chain = this.#chainIn(context);
+  }
+
+  /**
+   * Where listeners subscribe; only the slot announces.
+   * @returns {import('./emitter.js').Listenable<SlotEvents>}
+   */
+  get events() {
+    return this.#events;
+  }
+
+  /** The slot's settings record; it changes through `updateSettings` and `replaceSettings`. */
+  get settings() {
+    return this.#settings;
+  }
+
+  /** The bound key's code, null while no key is bound. */
+  get key() {
+    return this.#key;
+  }
+
+  /** Whether the card shows its minimized form. */
+  get isMinimized() {
+    return this.#isMinimized;
+  }
+
+  /** The region's start in seconds of clip time; see `regionInForce` for when it counts. */
+  get regionStart() {
+    return this.#regionStart;
+  }
+
+  /** The region's end in seconds of clip time. */
+  get regionEnd() {
+    return this.#regionEnd;
+  }
+
+  /** The path of the slot's clip, also while it loads or after it failed; null for an empty slot. */
+  get filePath() {
+    return this.#filePath;
+  }
+
+  /** The clip's file name, null without a clip. */
+  get fileName() {
+    return this.#fileName;
+  }
+
+  /** The decoded clip, null until a load brings one. */
+  get buffer() {
+    return this.#buffer;
+  }
+
+  /** The source that plays, null while the slot is idle. */
+  get activeSource() {
+    return this.#activeSource;
+  }
+
+  /** When the playing source started, on the context clock. */
+  get startTime() {
+    return this.#startTime;
+  }
+
+  /** Where in the clip the playing source started, in seconds. */
+  get startOffset() {
+    return this.#startOffset;
+  }
+
+  /** The slot's processing chain, which its sources feed. */
+  get chain() {
+    return this.#chain;
   }
 
   /** The context the slot's nodes belong to; its clock times the slot's starts and fades. */
   get context() {
-    return this.inputNode.context;
+    return this.#chain.context;
   }
 
   updateConnections() {
-    updateConnections(this);
+    this.#chain.wire(this.#settings);
   }
 
   applySettings() {
-    applySettings(this);
+    this.#chain.applySettings(this.#settings);
   }
 
   /**
@@ -118,10 +179,10 @@ export class SoundSlot {
    */
   updateSettings(patch) {
     const { rewire, apply } = chainWorkFor(patch);
-    mergeSettings(this.settings, patch);
+    mergeSettings(this.#settings, patch);
     if (rewire) this.updateConnections();
     if (apply) this.applySettings();
-    this.events.emit('settings', patch);
+    this.#events.emit('settings', patch);
   }
 
   /**
@@ -130,10 +191,10 @@ export class SoundSlot {
    * @param {import('./settings.js').SlotSettings} settings
    */
   replaceSettings(settings) {
-    this.settings = settings;
+    this.#settings = settings;
     this.updateConnections();
     this.applySettings();
-    this.events.emit('settings', settings);
+    this.#events.emit('settings', settings);
   }
 
   /** @param {boolean} enabled */
@@ -147,7 +208,7 @@ export class SoundSlot {
   }
 
   getReduction() {
-    return getReduction(this);
+    return this.#chain.gainReduction(this.#settings);
   }
 
   /**
@@ -155,21 +216,21 @@ export class SoundSlot {
    * @param {number | null} end
    */
   setRegion(start, end) {
-    this.regionStart = start;
-    this.regionEnd = end;
-    this.events.emit('region');
+    this.#regionStart = start;
+    this.#regionEnd = end;
+    this.#events.emit('region');
   }
 
   /** @param {string | null} key a key code, or null to unbind */
   setKey(key) {
-    this.key = key;
-    this.events.emit('key');
+    this.#key = key;
+    this.#events.emit('key');
   }
 
   /** @param {boolean} minimized */
   setMinimized(minimized) {
-    this.isMinimized = minimized;
-    this.events.emit('form');
+    this.#isMinimized = minimized;
+    this.#events.emit('form');
   }
 
   play(offset = 0, withFade = true) {
@@ -180,6 +241,24 @@ export class SoundSlot {
     stop(this);
   }
 
+  /**
+   * Takes `source` as the one that plays, also in place of another, and announces the start.
+   * @param {AudioBufferSourceNode} source already started, feeding the chain
+   * @param {{startTime: number, startOffset: number}} start when on the context clock, and where in the clip
+   */
+  markStarted(source, { startTime, startOffset }) {
+    this.#activeSource = source;
+    this.#startTime = startTime;
+    this.#startOffset = startOffset;
+    this.#events.emit('started');
+  }
+
+  /** Leaves the slot idle at the start of its clip and announces it, also when it already was. */
+  markStopped() {
+    this.#activeSource = null;
+    this.#events.emit('stopped');
+  }
+
   /** @param {number} time */
   seek(time) {
     seek(this, time);
@@ -187,20 +266,119 @@ export class SoundSlot {
 
   /**
    * @param {string} path
-   * @param {import('./clip-loading.js').FetchedClip} [fetched] the clip at `path`, fetched ahead
+   * @param {FetchedClip} [fetched] the clip at `path`, fetched ahead
    */
   async loadFile(path, fetched) {
     await loadFile(this, path, fetched);
   }
 
+  /**
+   * Makes way for a newer load or an emptying: the load under way is abandoned, so the source's
+   * work on it stops and its memory goes back.
+   * @returns {LoadToken} the token that is the latest from now on
+   */
+  #supersedeLoads() {
+    this.#loadUnderWay?.clip?.abandon();
+    this.#loadUnderWay = null;
+    this.#loadsBegun += 1;
+    return this.#loadsBegun;
+  }
+
+  /**
+   * Loads into one slot can overlap; only the latest may change the slot once it has waited, so
+   * a slow earlier load never overwrites it.
+   * @param {LoadToken} load
+   */
+  #isLatest(load) {
+    return load === this.#loadsBegun;
+  }
+
+  /**
+   * Begins a load of the clip at `path` as the slot's latest: the slot stops, and the new file's
+   * name shows at once, without a region, before the source has done anything.
+   * @param {string} path
+   * @returns {LoadToken} for the load's later steps
+   */
+  beginLoad(path) {
+    const load = this.#supersedeLoads();
+    this.#loadUnderWay = { clip: null, startedAt: performance.now() };
+    this.stop();
+    this.#filePath = path;
+    this.#fileName = fileNameOf(path);
+    this.#regionStart = null;
+    this.#regionEnd = null;
+    this.#events.emit('clip-loading');
+    return load;
+  }
+
+  /**
+   * The clip the load waits for, so its progress shows and a newer load can abandon it.
+   * @param {LoadToken} load
+   * @param {FetchedClip} clip
+   */
+  followClip(load, clip) {
+    if (this.#isLatest(load) && this.#loadUnderWay) this.#loadUnderWay.clip = clip;
+  }
+
+  /**
+   * @param {LoadToken} load
+   * @param {number} seconds the clip's duration from its headers
+   */
+  announceQuickDuration(load, seconds) {
+    if (this.#isLatest(load)) this.#events.emit('clip-duration', seconds);
+  }
+
+  /**
+   * Ends a load with its decoded clip, which the latest load puts into the slot.
+   * @param {LoadToken} load
+   * @param {AudioBuffer | null} buffer null when the clip was abandoned first
+   */
+  finishLoad(load, buffer) {
+    if (!this.#isLatest(load)) return;
+    this.#loadUnderWay = null;
+    if (!buffer) return;
+    this.#buffer = buffer;
+    this.#events.emit('clip-ready');
+  }
+
+  /**
+   * Ends a load that failed. The latest one leaves an empty slot under the new name, so it can
+   * never play the previous clip while it names the new file.
+   * @param {LoadToken} load
+   * @param {unknown} error
+   */
+  failLoad(load, error) {
+    if (!this.#isLatest(load)) return;
+    this.#loadUnderWay = null;
+    this.stop();
+    this.#buffer = null;
+    this.#events.emit('clip-failed', error);
+  }
+
+  /**
+   * The slot's load under way: when it began, on the page's clock, and how far it has come, from
+   * 0 to 1; null when no load is under way. Views read it once a frame.
+   * @returns {{startedAt: number, fraction: number} | null}
+   */
+  loadUnderWay() {
+    const load = this.#loadUnderWay;
+    return load && { startedAt: load.startedAt, fraction: load.clip?.fraction ?? 0 };
+  }
+
+  /** Leaves the slot without a clip, path or name; a load still under way into it is abandoned. */
   unloadClip() {
-    unloadClip(this);
+    this.#supersedeLoads();
+    this.stop();
+    this.#filePath = null;
+    this.#fileName = null;
+    this.#buffer = null;
+    this.#events.emit('clip-emptied');
   }
 
   /** Silences the slot for good: its sound is cut, its nodes reach nothing, nobody listens. */
   dispose() {
     this.stop();
-    disconnectChain(this);
-    this.events.clear();
+    this.#chain.dispose();
+    this.#events.clear();
   }
 }

@@ -60,9 +60,7 @@ function fadeTiming(slot, { now, start, length, withFade, loop }) {
  * @param {AudioBufferSourceNode} source
  */
 function handleSourceEnd(slot, source) {
-  if (slot.activeSource !== source) return;
-  slot.activeSource = null;
-  slot.events.emit('stopped');
+  if (slot.activeSource === source) slot.markStopped();
 }
 
 /**
@@ -90,17 +88,13 @@ export function play(slot, offset = 0, withFade = true) {
   source.loop = loop;
   const sourceGain = context.createGain();
   source.connect(sourceGain);
-  sourceGain.connect(slot.inputNode);
+  sourceGain.connect(slot.chain.inputNode);
 
   const { start, length } = startSpan(slot, buffer, offset);
   if (length === undefined) source.start(0, start);
   else source.start(0, start, length);
 
   const now = context.currentTime;
-  slot.startTime = now;
-  slot.startOffset = start;
-  slot.activeSource = source;
-
   try {
     scheduleEnvelope(sourceGain.gain, fadeEnvelope(fadeTiming(slot, { now, start, length, withFade, loop })));
   } catch (error) {
@@ -108,7 +102,7 @@ export function play(slot, offset = 0, withFade = true) {
   }
 
   source.onended = () => handleSourceEnd(slot, source);
-  slot.events.emit('started');
+  slot.markStarted(source, { startTime: now, startOffset: start });
 }
 
 /**
@@ -117,11 +111,8 @@ export function play(slot, offset = 0, withFade = true) {
  * @param {SoundSlot} slot
  */
 export function stop(slot) {
-  if (slot.activeSource) {
-    stopIgnoringErrors(slot.activeSource);
-    slot.activeSource = null;
-  }
-  slot.events.emit('stopped');
+  if (slot.activeSource) stopIgnoringErrors(slot.activeSource);
+  slot.markStopped();
 }
 
 /**

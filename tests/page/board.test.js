@@ -190,8 +190,8 @@ describe('taking the page down', () => {
       await Promise.all([mainPage.menuListened, mainPage.soundServerListened, mainPage.fileDragsListened]);
       const made = [...slots];
       const slot = made[0];
-      slot.buffer = slot.context.createBuffer(1, slot.context.sampleRate, slot.context.sampleRate);
-      slot.key = 'KeyA';
+      slot.finishLoad(slot.beginLoad('clip.wav'), slot.context.createBuffer(1, slot.context.sampleRate, slot.context.sampleRate));
+      slot.setKey('KeyA');
       slot.play();
       const source = slot.activeSource;
       const sourceEnded = new Promise((resolve) => source.addEventListener('ended', resolve));
@@ -215,7 +215,7 @@ describe('taking the page down', () => {
       await sourceEnded;
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
       window.dispatchEvent(new KeyboardEvent('keydown', { code: 'KeyA' }));
-      const chain = (s) => [s.inputNode, s.eqNodes.hp, s.eqNodes.lp, ...s.eqNodes.bands, s.compressorNode, s.outGainNode, s.analyser, s.volumeNode];
+      const chain = (s) => [s.chain.inputNode, s.chain.eqNodes.hp, s.chain.eqNodes.lp, ...s.chain.eqNodes.bands, s.chain.compressorNode, s.chain.outGainNode, s.chain.analyser, s.chain.volumeNode];
       return {
         before,
         after: {

@@ -20,8 +20,8 @@ async function pageWithPlayingSlot(host) {
     const { hostClipSource } = await import('/ui/host/clip-source.js');
     const board = new Soundboard(hostClipSource);
     const [slot, other] = [board.addSlot(), board.addSlot()];
-    slot.buffer = slot.context.createBuffer(1, slot.context.sampleRate * 3, slot.context.sampleRate);
-    Object.assign(slot, { regionStart: 0.5, regionEnd: 1.5 });
+    slot.finishLoad(slot.beginLoad('C:\\Clips\\bell.wav'), slot.context.createBuffer(1, slot.context.sampleRate * 3, slot.context.sampleRate));
+    slot.setRegion(0.5, 1.5);
     slot.play();
     window.slot = slot;
     window.heard = fixtures.announcements(slot);
@@ -285,4 +285,20 @@ describe('overlapping loads into one slot', () => {
       await page.close();
     });
   }
+
+  test('emptying the slot wins over a load under way, whose decode is cancelled', async () => {
+    const { host, reached, openGates } = hostHoldingFirstLoad('decode');
+    const { page, console: lines } = await pageWithEmptySlot(host);
+    await page.evaluate(() => { window.firstLoad = slot.loadFile('first.wav'); });
+    await reached.promise;
+    await page.evaluate(() => slot.unloadClip());
+    assert.deepEqual(host.callsOf('cancel_audio_decode').map(({ args }) => args), [{ loadId: firstLoadId(host) }]);
+    openGates();
+    await page.evaluate(() => window.firstLoad);
+    assert.deepEqual(await slotState(page), { filePath: null, fileName: null, region: [null, null], duration: null, playing: false });
+    assert.equal(await page.evaluate(() => slot.loadUnderWay()), null);
+    assert.deepEqual(await heard(page), [['stopped'], ['clip-loading'], ['clip-duration', 1], ['stopped'], ['clip-emptied']]);
+    assert.deepEqual(lines.filter((line) => line.type === 'error' || line.type === 'warn').map((line) => line.text), []);
+    await page.close();
+  });
 });

@@ -88,7 +88,7 @@ describe('changing the compressor', () => {
       const slider = document.getElementById('rng-ratio');
       slider.value = '10';
       slider.dispatchEvent(new Event('input', { bubbles: true }));
-      return { record: slot.settings.compressor.ratio, engine: slot.compressorNode.ratio.value, label: document.getElementById('val-ratio').textContent };
+      return { record: slot.settings.compressor.ratio, engine: slot.chain.compressorNode.ratio.value, label: document.getElementById('val-ratio').textContent };
     });
     assert.deepEqual(result, { record: 10, engine: 10, label: '10' });
     // Above the threshold the curve now rises a tenth as fast: at 0 dB in it stands at -21.6 dB.
@@ -98,7 +98,7 @@ describe('changing the compressor', () => {
 
   test('a press sets the threshold from the pointer, halves rounding up; a drag past the edges stops at 0 and -100 dB', async () => {
     const page = await sectionShowing({ compressor: { ratio: 3, outGain: 5 } });
-    const threshold = () => page.evaluate(() => [slot.settings.compressor.threshold, slot.compressorNode.threshold.value, document.getElementById('rng-threshold').value, document.getElementById('val-threshold').textContent]);
+    const threshold = () => page.evaluate(() => [slot.settings.compressor.threshold, slot.chain.compressorNode.threshold.value, document.getElementById('rng-threshold').value, document.getElementById('val-threshold').textContent]);
 
     await dragOnGraph(page, graph, [302, 10]);
     assert.deepEqual(await threshold(), [-24, -24, '-24', '-24 dB']);

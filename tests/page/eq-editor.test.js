@@ -72,7 +72,7 @@ describe('the band cards', () => {
     const eq = await record(page);
     assert.deepEqual([eq.bands[1].gain, eq.bands[2].q, eq.bands[3].type, eq.lp.enabled], [30, 2.5, 'highshelf', true]);
     assert.deepEqual(await page.evaluate(() => {
-      const [, b2, b3, b4] = slot.eqNodes.bands;
+      const [, b2, b3, b4] = slot.chain.eqNodes.bands;
       return [b2.gain.value, b3.Q.value, b4.type];
     }), [30, 2.5, 'highshelf']);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'eq-toggle-lp');
@@ -103,7 +103,7 @@ describe('the band cards', () => {
     });
     await typeInto(page, '#eq-b3-q', '2.5');
     assert.deepEqual([(await record(page)).bands[0].gain, (await record(page)).bands[2].q], [0, 2.5]);
-    assert.equal(await page.evaluate(() => slot.eqNodes.bands[2].Q.value), 2.5);
+    assert.equal(await page.evaluate(() => slot.chain.eqNodes.bands[2].Q.value), 2.5);
     assert.equal(await page.$eval('#eq-b1-gain', (field) => field.value), '0', 'shown again once the focus left');
     assert.deepEqual(lines.filter((line) => line.type === 'pageerror'), []);
     await page.close();
@@ -120,7 +120,7 @@ describe('the band cards', () => {
     await page.click('#eq-toggle-hp');
     await page.select('#eq-b1-type', 'lowshelf');
     assert.deepEqual(await page.evaluate(() => applied), { settings: 2, rewires: 1 });
-    assert.deepEqual(await page.evaluate(() => [slot.settings.eq.hp.enabled, slot.eqNodes.bands[0].type]), [true, 'lowshelf']);
+    assert.deepEqual(await page.evaluate(() => [slot.settings.eq.hp.enabled, slot.chain.eqNodes.bands[0].type]), [true, 'lowshelf']);
     await page.close();
   });
 
@@ -205,7 +205,7 @@ describe('the graph', () => {
     // On the slope of band 2, where the level is what the engine's filters give together.
     const level = await page.evaluate(() => {
       const magnitude = new Float32Array(1);
-      return [slot.eqNodes.hp, ...slot.eqNodes.bands].reduce((db, filter) => {
+      return [slot.chain.eqNodes.hp, ...slot.chain.eqNodes.bands].reduce((db, filter) => {
         filter.getFrequencyResponse(new Float32Array([1500]), magnitude, new Float32Array(1));
         return db + 20 * Math.log10(magnitude[0]);
       }, 0);
@@ -224,9 +224,9 @@ describe('the graph', () => {
     const reads = await page.evaluate(() => {
       window.loudFrom = 800;
       window.reads = 0;
-      slot.analyser.getByteFrequencyData = (bins) => {
+      slot.chain.analyser.getByteFrequencyData = (bins) => {
         reads += 1;
-        bins.forEach((_, bin) => { bins[bin] = (bin * slot.analyser.context.sampleRate) / 2048 >= loudFrom ? 255 : 0; });
+        bins.forEach((_, bin) => { bins[bin] = (bin * slot.chain.analyser.context.sampleRate) / 2048 >= loudFrom ? 255 : 0; });
       };
       editors.eq.drawFrame();
       return reads;

@@ -27,7 +27,7 @@ async function openRecordingBoard() {
 /** Binds keys directly on the slots, as a project restore may: {slotId: code}. */
 function bindKeys(page, bindings) {
   return page.evaluate((pairs) => {
-    for (const [id, code] of pairs) window.slots[id].key = code;
+    for (const [id, code] of pairs) window.slots[id].setKey(code);
   }, Object.entries(bindings));
 }
 
@@ -256,9 +256,9 @@ test('a control clicked with the mouse does not also take the bound keys', async
   await page.evaluate(async () => {
     window.played = [];
     const { slots } = (await import('/main.js')).mainPage.soundboard;
-    slots[1].key = 'Space';
+    slots[1].setKey('Space');
     slots[1].play = () => window.played.push(1);
-    slots[2].key = 'ArrowLeft';
+    slots[2].setKey('ArrowLeft');
     slots[2].play = () => window.played.push(2);
   });
   await page.click('#slot-card-0 .btn-load');

@@ -374,7 +374,7 @@ describe('restoring a project', () => {
         assert.equal(slots[0].card.compressor, true);
         const engine = await page.evaluate(() => {
           const slot = window.soundboard.slots[0];
-          return { types: slot.eqNodes.bands.map((band) => band.type), reduction: slot.getReduction() === slot.compressorNode.reduction };
+          return { types: slot.chain.eqNodes.bands.map((band) => band.type), reduction: slot.getReduction() === slot.chain.compressorNode.reduction };
         });
         assert.deepEqual(engine, { types: ['lowpass', 'peaking', 'peaking', 'peaking'], reduction: true });
         host.handlers.save_project = () => null;

@@ -14,7 +14,7 @@ async function openBoard(host = new FakeHost()) {
     window.slots = (await import('/main.js')).mainPage.soundboard.slots;
     window.withSilentClip = (slot, seconds) => {
       const { sampleRate } = slot.context;
-      slot.buffer = slot.context.createBuffer(1, Math.round(sampleRate * seconds), sampleRate);
+      slot.finishLoad(slot.beginLoad('silence.wav'), slot.context.createBuffer(1, Math.round(sampleRate * seconds), sampleRate));
     };
   });
   return opened;
@@ -69,7 +69,8 @@ describe('opening the dialog', () => {
     const { page } = await openBoard();
     await page.evaluate(() => {
       const [, , third] = window.slots;
-      Object.assign(third, { filePath: 'C:\\clips\\door.wav', key: 'KeyA' });
+      third.beginLoad('C:\\clips\\door.wav');
+      third.setKey('KeyA');
       Object.assign(third.settings, { loop: true, fadeInEnabled: true, fadeInMs: 100.9, fadeOutMs: 'long' });
       delete third.settings.fadeOutEnabled;
       window.slots[3].setMinimized(true);

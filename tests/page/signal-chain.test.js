@@ -84,10 +84,10 @@ describe('wiring', () => {
         slot.settings.eq.hp.enabled = hpEnabled;
         slot.settings.eq.lp.enabled = lpEnabled;
         const names = new Map([
-          [slot.inputNode, 'input'], [slot.eqNodes.hp, 'hp'], [slot.eqNodes.lp, 'lp'],
-          ...slot.eqNodes.bands.map((band, i) => [band, `b${i + 1}`]),
-          [slot.compressorNode, 'compressor'], [slot.outGainNode, 'outGain'], [slot.analyser, 'analyser'],
-          [slot.volumeNode, 'volume'], [context.destination, 'destination'],
+          [slot.chain.inputNode, 'input'], [slot.chain.eqNodes.hp, 'hp'], [slot.chain.eqNodes.lp, 'lp'],
+          ...slot.chain.eqNodes.bands.map((band, i) => [band, `b${i + 1}`]),
+          [slot.chain.compressorNode, 'compressor'], [slot.chain.outGainNode, 'outGain'], [slot.chain.analyser, 'analyser'],
+          [slot.chain.volumeNode, 'volume'], [context.destination, 'destination'],
         ]);
         const connections = [];
         const disconnected = [];
@@ -133,11 +133,11 @@ describe('settings into nodes', () => {
         compressor: { threshold: -30, ratio: 8, attack: 0.01, release: 0.5, outGain: 6 },
         eq: { hp: { freq: 80, q: 1.5 }, lp: { freq: 12000, q: 0.5 }, bands: [null, null, { freq: 2500, q: 2, gain: -6 }] },
       });
-      const { compressorNode: c, eqNodes } = slot;
+      const { compressorNode: c, eqNodes } = slot.chain;
       return {
         compressor: [c.threshold.value, c.ratio.value, c.attack.value, c.release.value],
-        outGain: slot.outGainNode.gain.value,
-        volume: slot.volumeNode.gain.value,
+        outGain: slot.chain.outGainNode.gain.value,
+        volume: slot.chain.volumeNode.gain.value,
         hp: [eqNodes.hp.frequency.value, eqNodes.hp.Q.value],
         lp: [eqNodes.lp.frequency.value, eqNodes.lp.Q.value],
         band3: [eqNodes.bands[2].frequency.value, eqNodes.bands[2].Q.value, eqNodes.bands[2].gain.value],
@@ -159,7 +159,7 @@ describe('settings into nodes', () => {
       return stored.map((bandTypes) => {
         slot.settings.eq.bands.forEach((band, i) => { band.type = bandTypes[i]; });
         slot.applySettings();
-        return [slot.eqNodes.hp.type, slot.eqNodes.lp.type, ...slot.eqNodes.bands.map((band) => band.type)];
+        return [slot.chain.eqNodes.hp.type, slot.chain.eqNodes.lp.type, ...slot.chain.eqNodes.bands.map((band) => band.type)];
       });
     });
     assert.deepEqual(types, [
@@ -176,7 +176,7 @@ describe('settings into nodes', () => {
       return stored.map((bandTypes) => {
         slot.settings.eq.bands.forEach((band, i) => { band.type = bandTypes[i]; });
         slot.applySettings();
-        return slot.eqNodes.bands.map((band) => band.type);
+        return slot.chain.eqNodes.bands.map((band) => band.type);
       });
     });
     assert.deepEqual(types, [
@@ -195,10 +195,10 @@ describe('settings into nodes', () => {
       slot.events.on('settings', () => { announced += 1; });
       slot.updateSettings({ volume: 1e39, compressor: { outGain: 800 }, eq: { bands: [{ freq: -1e39 }, null, null, { gain: 3 }] } });
       return {
-        volume: slot.volumeNode.gain.value,
-        outGain: slot.outGainNode.gain.value,
-        band1: slot.eqNodes.bands[0].frequency.value,
-        band4: slot.eqNodes.bands[3].gain.value,
+        volume: slot.chain.volumeNode.gain.value,
+        outGain: slot.chain.outGainNode.gain.value,
+        band1: slot.chain.eqNodes.bands[0].frequency.value,
+        band4: slot.chain.eqNodes.bands[3].gain.value,
         announced,
       };
     });
@@ -218,10 +218,10 @@ describe('settings into nodes', () => {
         eq: { bands: [null, null, null, { freq: 'loud', gain: 3 }] },
       });
       return {
-        threshold: slot.compressorNode.threshold.value,
-        outGain: slot.outGainNode.gain.value,
-        volume: slot.volumeNode.gain.value,
-        band4: [slot.eqNodes.bands[3].frequency.value, slot.eqNodes.bands[3].gain.value],
+        threshold: slot.chain.compressorNode.threshold.value,
+        outGain: slot.chain.outGainNode.gain.value,
+        volume: slot.chain.volumeNode.gain.value,
+        band4: [slot.chain.eqNodes.bands[3].frequency.value, slot.chain.eqNodes.bands[3].gain.value],
       };
     });
     assert.deepEqual(values, { threshold: -24, outGain: 1, volume: 0.5, band4: [5000, 3] });
@@ -244,12 +244,12 @@ describe('compressor and equalizer switches', () => {
       slot.applySettings();
       slot.toggleCompressor(true);
       const tone = new OscillatorNode(context, { frequency: 1000 });
-      tone.connect(slot.inputNode);
+      tone.connect(slot.chain.inputNode);
       tone.start(0);
       await context.startRendering();
       const compressing = slot.getReduction();
       slot.toggleCompressor(false);
-      return { fresh, compressing, off: slot.getReduction(), measured: slot.compressorNode.reduction };
+      return { fresh, compressing, off: slot.getReduction(), measured: slot.chain.compressorNode.reduction };
     });
     assert.equal(reductions.fresh, 0);
     assert.ok(reductions.compressing < -10, `compressing ${reductions.compressing}`);
@@ -295,7 +295,7 @@ describe('a change of settings', () => {
       const { SoundSlot } = await import('/engine/sound-slot.js');
       const slot = new SoundSlot(0, new OfflineAudioContext(1, 128, 8000));
       const heard = [];
-      slot.events.on('settings', (patch) => heard.push({ patch, volume: slot.volumeNode.gain.value, band2Gain: slot.eqNodes.bands[1].gain.value }));
+      slot.events.on('settings', (patch) => heard.push({ patch, volume: slot.chain.volumeNode.gain.value, band2Gain: slot.chain.eqNodes.bands[1].gain.value }));
       slot.updateSettings({ volume: 0.5 });
       slot.updateSettings({ eq: { bands: [null, { gain: 3 }] } });
       return { heard, band2: slot.settings.eq.bands[1], band1: slot.settings.eq.bands[0] };
@@ -322,7 +322,7 @@ describe('a slot taken down', () => {
       const context = new OfflineAudioContext(1, sampleRate / 2, sampleRate);
       const slot = await signal.slotWithClip(0, context, 1);
       const tone = new OscillatorNode(context, { frequency: 1000 });
-      tone.connect(slot.inputNode);
+      tone.connect(slot.chain.inputNode);
       tone.start(0);
       slot.play();
       const source = slot.activeSource;

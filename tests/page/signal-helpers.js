@@ -30,7 +30,7 @@ function definePageHelpers() {
   async function slotWithClip(id, context, seconds) {
     const { SoundSlot } = await import('/engine/sound-slot.js');
     const slot = new SoundSlot(id, context);
-    slot.buffer = constantClip(context, seconds);
+    slot.finishLoad(slot.beginLoad('constant.wav'), constantClip(context, seconds));
     return slot;
   }
 
@@ -56,7 +56,7 @@ export async function toneGainDb(page, { frequency, amplitude = 0.1, settings = 
     for (const [method, ...args] of calls) slot[method](...args);
     const tone = new OscillatorNode(context, { frequency });
     const level = new GainNode(context, { gain: amplitude });
-    tone.connect(level).connect(slot.inputNode);
+    tone.connect(level).connect(slot.chain.inputNode);
     tone.start(0);
     const rendered = await context.startRendering();
     const outputRms = signal.rms(rendered.getChannelData(0), sampleRate, 0.5, 1);
@@ -81,11 +81,11 @@ export async function renderPlayback(page, { seconds, slots, actions }) {
     const { slots } = board;
     for (const setup of slotSetups) {
       const slot = board.addSlot();
-      slot.buffer = setup.clip === 'clock'
+      slot.finishLoad(slot.beginLoad('clip.wav'), setup.clip === 'clock'
         ? signal.clockClip(context, setup.clipSeconds)
-        : signal.constantClip(context, setup.clipSeconds, setup.level);
+        : signal.constantClip(context, setup.clipSeconds, setup.level));
       slot.updateSettings(setup.settings || {});
-      [slot.regionStart, slot.regionEnd] = setup.region || [null, null];
+      slot.setRegion(...(setup.region || [null, null]));
     }
     const times = [];
     const run = ({ slot = 0, settings, method, args = [] }) => {

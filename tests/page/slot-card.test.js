@@ -46,7 +46,7 @@ async function boardOnBlankPage(host = new FakeHost(), count = 2) {
     window.cards = board.cards;
     window.withClip = (slot, seconds) => {
       const { sampleRate } = slot.context;
-      slot.buffer = slot.context.createBuffer(1, Math.round(sampleRate * seconds), sampleRate);
+      slot.finishLoad(slot.beginLoad('silence.wav'), slot.context.createBuffer(1, Math.round(sampleRate * seconds), sampleRate));
       return slot;
     };
   }, count);
@@ -103,7 +103,7 @@ describe('the volume slider', () => {
         slider.value = value;
         slider.dispatchEvent(new Event('input'));
         const slot = window.slots[2];
-        return { label: document.getElementById('slot-vol-val-2').textContent, volume: slot.settings.volume, gain: slot.volumeNode.gain.value };
+        return { label: document.getElementById('slot-vol-val-2').textContent, volume: slot.settings.volume, gain: slot.chain.volumeNode.gain.value };
       }, position);
       assert.deepEqual(result, { label, volume: Number(position), gain: Math.fround(Number(position)) }, `position ${position}`);
     }
@@ -232,7 +232,7 @@ describe('the seek slider', () => {
     test(`a drag back to where it began, ${fact}, lets the playing slot's progress show again`, async () => {
       const { page } = await openBoard(hostWithClip('/clips/long.wav', 10));
       await loadThroughButton(page, 0);
-      await page.evaluate(() => { window.slots[0].key = 'KeyP'; });
+      await page.evaluate(() => { window.slots[0].setKey('KeyP'); });
       const box = await (await page.$('#slot-seek-0')).boundingBox();
       await grabAndMove(page, 0, 0.5);
       await grabAndMoveBack(page, box, releaseAt(box));
@@ -272,7 +272,7 @@ describe('the card through a load', () => {
     const { page } = await boardOnBlankPage(host);
     await page.evaluate(() => {
       const slot = withClip(slots[0], 3);
-      Object.assign(slot, { regionStart: 0.5, regionEnd: 1.5 });
+      slot.setRegion(0.5, 1.5);
       slot.play();
       window.loading = slot.loadFile('C:\\Clips\\door.wav');
     });
@@ -474,7 +474,7 @@ describe('the card through a slot\'s life', () => {
     const { page } = await boardOnBlankPage();
     await page.evaluate(async () => {
       const slot = withClip(slots[0], 0.5);
-      Object.assign(slot, { regionStart: 0.1, regionEnd: 0.2 });
+      slot.setRegion(0.1, 0.2);
       slot.settings.loop = true;
       slot.play();
       document.getElementById('slot-time-elapsed-0').textContent = '0:01';
@@ -576,7 +576,7 @@ describe('a card on each display frame', () => {
       all.forEach(({ reduction, compressorOff }, id) => {
         if (compressorOff) return;
         slots[id].toggleCompressor(true);
-        Object.defineProperty(slots[id].compressorNode, 'reduction', { value: reduction });
+        Object.defineProperty(slots[id].chain.compressorNode, 'reduction', { value: reduction });
       });
       board.drawFrame();
     }, reductions);
@@ -595,9 +595,9 @@ describe('a card on each display frame', () => {
       for (const slot of slots) {
         withClip(slot, 10);
         slot.toggleCompressor(true);
-        Object.defineProperty(slot.compressorNode, 'reduction', { value: -6 });
+        Object.defineProperty(slot.chain.compressorNode, 'reduction', { value: -6 });
         Object.defineProperty(slot, 'context', { value: clock });
-        Object.assign(slot, { activeSource: { loop: false }, startTime: 1, startOffset: 3.5 });
+        Object.defineProperties(slot, { activeSource: { value: { loop: false }, writable: true }, startTime: { value: 1 }, startOffset: { value: 3.5 } });
       }
       cards[1].isDraggingSeek = true;
       slots[2].activeSource = null;
@@ -623,7 +623,7 @@ describe('a card on each display frame', () => {
       [600, 1].forEach((seconds, id) => {
         withClip(slots[id], seconds);
         Object.defineProperty(slots[id], 'context', { value: clock });
-        Object.assign(slots[id], { activeSource: { loop: false }, startTime: 0, startOffset: 0 });
+        Object.defineProperties(slots[id], { activeSource: { value: { loop: false } }, startTime: { value: 0 }, startOffset: { value: 0 } });
         Object.assign(document.getElementById(`slot-seek-${id}`), { step: '0.01', value: '0' });
       });
       // The sliders' widths are measured once they are laid out.

@@ -6,7 +6,7 @@ import { FakeHost, decodedSine } from './harness.js';
 /** Page side. Installed by `installSlotFixtures`. */
 function definePageFixtures() {
   const events = [
-    'clip-loading', 'clip-duration', 'clip-ready', 'clip-failed', 'started', 'stopped', 'settings', 'region', 'key', 'form',
+    'clip-loading', 'clip-duration', 'clip-ready', 'clip-failed', 'clip-emptied', 'started', 'stopped', 'settings', 'region', 'key', 'form',
   ];
 
   /** Every later announcement of `slot`, as [event] or [event, payload]; an error as its text. */

@@ -15,7 +15,10 @@ before(async () => {
     window.boardOf = (count) => {
       const context = new OfflineAudioContext(1, 8000, 8000);
       const board = new Soundboard(null, context);
-      for (let id = 0; id < count; id++) board.addSlot().buffer = context.createBuffer(1, 8000, 8000);
+      for (let id = 0; id < count; id++) {
+        const slot = board.addSlot();
+        slot.finishLoad(slot.beginLoad('clip.wav'), context.createBuffer(1, 8000, 8000));
+      }
       return board;
     };
   });

@@ -191,7 +191,10 @@ describe('solo', () => {
       const { Soundboard } = await import('/engine/soundboard.js');
       const context = new OfflineAudioContext(1, 8000, 8000);
       const board = new Soundboard(null, context);
-      for (let id = 0; id < 3; id++) board.addSlot().buffer = signal.constantClip(context, 1);
+      for (let id = 0; id < 3; id++) {
+        const slot = board.addSlot();
+        slot.finishLoad(slot.beginLoad('clip.wav'), signal.constantClip(context, 1));
+      }
       const { slots } = board;
       slots[0].play();
       const heardBy = slots.map((slot) => fixtures.announcements(slot));
@@ -250,7 +253,7 @@ describe('what a slot announces through its life', () => {
     const ended = await board.evaluate(async () => {
       const context = new OfflineAudioContext(1, 8000, 8000);
       const slot = await signal.slotWithClip(0, context, 0.5);
-      Object.assign(slot, { regionStart: 0.1, regionEnd: 0.2 });
+      slot.setRegion(0.1, 0.2);
       slot.settings.loop = true;
       const heard = fixtures.announcements(slot);
       slot.play();

@@ -39,7 +39,7 @@ async function editorPage() {
       const buffer = slot.context.createBuffer(2, Math.round(3000 * seconds), 3000);
       const samples = buffer.getChannelData(0);
       for (let i = 0; i < samples.length; i++) samples[i] = sample(i);
-      slot.buffer = buffer;
+      slot.finishLoad(slot.beginLoad('clip.wav'), buffer);
       return slot;
     };
   });

@@ -1,7 +1,6 @@
 // @ts-check
 // One slot's card: both forms built once and drawn from what its slot announces; its controls
 // change the slot or pass the user's wish on.
-import { loadUnderWay } from '../../engine/clip-loading.js';
 import { playbackProgress } from '../../engine/progress.js';
 import { playableLength } from '../../engine/region.js';
 import { formatDecibels, formatTime, keyBadgeText, meterPercent, volumeLabel } from '../format.js';
@@ -244,7 +243,7 @@ export class SlotCard {
    */
   #drawLoadProgress() {
     const { loadProgress, loadProgressFill } = this.ui;
-    const load = loadUnderWay(this.slot);
+    const load = this.slot.loadUnderWay();
     const visible = load !== null && performance.now() - load.startedAt >= PROGRESS_AFTER_MS;
     show(loadProgress, 'hidden', !visible);
     if (!load) return false;

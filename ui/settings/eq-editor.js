@@ -116,8 +116,8 @@ export class EqEditor extends SectionLifetimes {
     this.#slot = slot;
     this.toggle.checked = slot.settings.eqEnabled;
     showEqValues(this.container, slot.settings.eq);
-    this.#spectrum = new Uint8Array(slot.analyser.frequencyBinCount);
-    this.#previousSpectrum = new Uint8Array(slot.analyser.frequencyBinCount);
+    this.#spectrum = new Uint8Array(slot.chain.analyser.frequencyBinCount);
+    this.#previousSpectrum = new Uint8Array(slot.chain.analyser.frequencyBinCount);
     // The spectrum on screen was another slot's, which the fresh ones can't be compared with.
     this.#graph.forget();
     slot.events.on('settings', (patch) => this.#follow(patch), { signal: this.slotSignal });
@@ -238,10 +238,10 @@ export class EqEditor extends SectionLifetimes {
     }
     const { eqEnabled, eq } = slot.settings;
     const response = this.#responseFor(slot);
-    const spectrumMoved = eqEnabled && this.#readSpectrum(slot.analyser);
+    const spectrumMoved = eqEnabled && this.#readSpectrum(slot.chain.analyser);
     if (!this.#graph.startDrawing(response.key, spectrumMoved)) return;
     this.#drawGrid();
-    if (eqEnabled) this.#fillSpectrum(slot.analyser);
+    if (eqEnabled) this.#fillSpectrum(slot.chain.analyser);
     strokeCurve(context, response.path, eqEnabled);
     if (!eqEnabled) return;
     for (const handle of eqHandles(eq, w, h)) drawHandle(context, { ...handle, radius: handleRadius });
