@@ -1,6 +1,6 @@
 #include "bridge/host_events.h"
+#include "page_type_map.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -17,10 +17,9 @@ QStringList tableEvents()
 }
 
 // Each event of the `HostEvents` map in the page's declarations, written the same way.
-QStringList typeMapEvents(const QString &declarations)
+QStringList typeMapEvents()
 {
-    const qsizetype start = declarations.indexOf(QLatin1String("interface HostEvents {"));
-    const QString map = declarations.mid(start, declarations.indexOf(QLatin1String("\n}"), start) - start);
+    const QString map = pageTypeMapInterface(QStringLiteral("HostEvents"));
     static const QRegularExpression entry(QStringLiteral(R"(\n  '([\w-]+)': (null|\{ ([^}]*) \});)"));
     static const QRegularExpression fieldName(QStringLiteral(R"((\w+): )"));
     QStringList events;
@@ -45,10 +44,7 @@ private slots:
     // check and never reach its handler.
     void thePagesTypeMapNamesEveryEventWithItsPayload()
     {
-        QFile declarations(QStringLiteral(PAGE_BRIDGE_TYPES));
-        QVERIFY2(declarations.open(QIODevice::ReadOnly), qPrintable(declarations.errorString()));
-
-        QCOMPARE(typeMapEvents(QString::fromUtf8(declarations.readAll())), tableEvents());
+        QCOMPARE(typeMapEvents(), tableEvents());
     }
 
     void everyEventHasANameOfItsOwn()

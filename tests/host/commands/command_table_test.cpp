@@ -1,6 +1,6 @@
 #include "commands/command_table.h"
+#include "page_type_map.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -26,10 +26,9 @@ QStringList tableCommands()
 }
 
 // Each command of the `HostCommands` map in the page's declarations, written the same way.
-QStringList typeMapCommands(const QString &declarations)
+QStringList typeMapCommands()
 {
-    const qsizetype start = declarations.indexOf(QLatin1String("interface HostCommands {"));
-    const QString map = declarations.mid(start, declarations.indexOf(QLatin1String("\n}"), start) - start);
+    const QString map = pageTypeMapInterface(QStringLiteral("HostCommands"));
     static const QRegularExpression entry(QStringLiteral(R"(\n  (\w+): \{ args: (NoHostArguments|\{ ([^}]*) \}); answer: )"));
     QStringList commands;
     for (const QRegularExpressionMatch &command : entry.globalMatch(map)) {
@@ -51,10 +50,7 @@ private slots:
     // type check and fail only when the page calls it.
     void thePagesTypeMapNamesEveryCommandWithItsArguments()
     {
-        QFile declarations(QStringLiteral(PAGE_BRIDGE_TYPES));
-        QVERIFY2(declarations.open(QIODevice::ReadOnly), qPrintable(declarations.errorString()));
-
-        QCOMPARE(typeMapCommands(QString::fromUtf8(declarations.readAll())), tableCommands());
+        QCOMPARE(typeMapCommands(), tableCommands());
     }
 };
 
