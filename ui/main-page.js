@@ -135,21 +135,18 @@ export function init() {
   const menuListened = listenToMenu(projects);
   const soundServerListened = listenToSoundServer(notices, soundboard);
   for (let id = 0; id < INITIAL_SLOT_COUNT; id++) soundboard.addSlot();
-  dialogElement.addEventListener('show.bs.modal', frames.wake);
-  const releaseBoardFocus = releaseFocusInside(container);
-  const releaseNoticeFocus = releaseFocusInside(noticeElement);
-  window.addEventListener('keydown', keyboard.handleKeydown);
-  window.addEventListener('pointerup', releaseBoardFocus);
-  window.addEventListener('pointerup', releaseNoticeFocus);
+  const lifetime = new AbortController();
+  const { signal } = lifetime;
+  dialogElement.addEventListener('show.bs.modal', frames.wake, { signal });
+  window.addEventListener('keydown', keyboard.handleKeydown, { signal });
+  window.addEventListener('pointerup', releaseFocusInside(container), { signal });
+  window.addEventListener('pointerup', releaseFocusInside(noticeElement), { signal });
   const fileDragsListened = listenToFileDrags(board, listenToHost);
 
   /** Undoes all of the above: no listener, frame or slot of the page is left behind. */
   async function dispose() {
     frames.stop();
-    dialogElement.removeEventListener('show.bs.modal', frames.wake);
-    window.removeEventListener('keydown', keyboard.handleKeydown);
-    window.removeEventListener('pointerup', releaseBoardFocus);
-    window.removeEventListener('pointerup', releaseNoticeFocus);
+    lifetime.abort();
     notices.dismissAll();
     settingsDialog.dispose();
     board.dispose();
