@@ -5,6 +5,19 @@
 
 #include <unistd.h>
 
+namespace {
+
+// The parent's process id is the fourth field of /proc/PID/stat, after the command's name in
+// parentheses, which may itself hold spaces and parentheses.
+qint64 parentOf(qint64 pid)
+{
+    const QByteArray stat = readProcFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : -1;
+}
+
+}  // namespace
+
 QByteArray readProcFile(const QString &path)
 {
     QFile file(path);
@@ -38,7 +51,9 @@ QList<qint64> processTree(qint64 rootPid)
     return pids;
 }
 
+// One file read, not a walk of this process's threads: the sound server client asks for every
+// stream it sees, on its own loop.
 bool isOwnProcess(qint64 pid)
 {
-    return pid == ::getpid() || childrenOf(::getpid()).contains(pid);
+    return pid == ::getpid() || parentOf(pid) == ::getpid();
 }
