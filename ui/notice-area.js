@@ -3,12 +3,16 @@
 // stopping the keys. A notice stays until the user closes it.
 
 /**
- * What a notice says: its text; a line under it naming what it is about; and, for a report of
- * many failures, each reason with the items it hit.
+ * What a notice says: its text; a line under it naming what it is about; for a report of many
+ * failures, each reason with the items it hit, each item with the group's action when it has
+ * one; and the actions the user can take on the whole notice, as buttons under it.
  * @typedef {'info' | 'error'} NoticeKind
- * @typedef {{text: string, items: string[]}} NoticeGroup
- * @typedef {{kind: NoticeKind, text: string, detail?: string, groups?: NoticeGroup[]}} NoticeContent
- * @typedef {{dismiss: () => void}} Notice
+ * @typedef {{label: string, run: () => void}} NoticeAction
+ * @typedef {{label: string, run: (index: number) => void}} NoticeItemAction
+ * @typedef {{text: string, items: string[], itemAction?: NoticeItemAction}} NoticeGroup
+ * @typedef {{kind: NoticeKind, text: string, detail?: string, groups?: NoticeGroup[], actions?: NoticeAction[]}} NoticeContent
+ * A notice shown: `update` puts new content in its place, where it stands in the list.
+ * @typedef {{dismiss: () => void, update: (content: NoticeContent) => void}} Notice
  */
 
 const ICONS = { info: 'bi-info-circle', error: 'bi-exclamation-octagon-fill' };
@@ -27,12 +31,35 @@ function element(tag, className, text) {
   return made;
 }
 
+/**
+ * @param {string} label
+ * @param {() => void} run
+ */
+function actionButton(label, run) {
+  const button = element('button', 'btn btn-outlined btn-sm notice-action', label);
+  button.setAttribute('type', 'button');
+  button.addEventListener('click', run);
+  return button;
+}
+
+/**
+ * @param {string} text
+ * @param {NoticeItemAction | undefined} action
+ * @param {number} index
+ */
+function itemElement(text, action, index) {
+  const item = element('li', 'notice-item');
+  item.append(element('span', 'notice-item-text', text));
+  if (action) item.append(actionButton(action.label, () => action.run(index)));
+  return item;
+}
+
 /** @param {NoticeGroup} group */
-function groupElement({ text, items }) {
+function groupElement({ text, items, itemAction }) {
   const group = element('div', 'notice-group');
   group.append(element('div', 'notice-reason', text));
   const list = element('ul', 'notice-items');
-  for (const item of items) list.append(element('li', 'notice-item', item));
+  list.append(...items.map((item, index) => itemElement(item, itemAction, index)));
   if (items.length > 0) group.append(list);
   return group;
 }
@@ -41,7 +68,7 @@ function groupElement({ text, items }) {
  * @param {NoticeContent} content
  * @param {() => void} close
  */
-function noticeElement({ kind, text, detail, groups = [] }, close) {
+function noticeElement({ kind, text, detail, groups = [], actions = [] }, close) {
   const notice = element('div', `notice notice-${kind}`);
   // Errors are announced at once by a screen reader; other notices wait for a pause.
   notice.setAttribute('role', kind === 'error' ? 'alert' : 'status');
@@ -51,12 +78,25 @@ function noticeElement({ kind, text, detail, groups = [] }, close) {
   body.append(element('div', 'notice-text', text));
   if (detail) body.append(element('div', 'notice-detail', detail));
   for (const group of groups) body.append(groupElement(group));
+  if (actions.length > 0) {
+    const buttons = element('div', 'notice-actions');
+    buttons.append(...actions.map(({ label, run }) => actionButton(label, run)));
+    body.append(buttons);
+  }
   const closeButton = element('button', 'btn-close notice-close');
   Object.assign(closeButton, { type: 'button', title: 'Close' });
   closeButton.setAttribute('aria-label', 'Close');
   closeButton.addEventListener('click', close);
   notice.append(icon, body, closeButton);
   return notice;
+}
+
+/**
+ * What makes two notices the same: their words, not their actions.
+ * @param {NoticeContent} content
+ */
+function noticeKey({ kind, text, detail, groups = [] }) {
+  return JSON.stringify([kind, text, detail ?? '', groups.map(({ text: reason, items }) => [reason, items])]);
 }
 
 export class NoticeArea {
@@ -97,15 +137,29 @@ export class NoticeArea {
    * @returns {Notice}
    */
   show(content) {
-    const key = JSON.stringify([content.kind, content.text, content.detail ?? '', content.groups ?? []]);
+    let key = noticeKey(content);
     this.#remove(key);
-    const notice = noticeElement(content, () => this.#remove(key, notice));
+    let notice = noticeElement(content, () => this.#remove(key, notice));
     this.#shown.set(key, notice);
     this.list.append(notice);
     // The newest is the one to read, also when the list has grown past its height.
     this.list.scrollTop = this.list.scrollHeight;
     this.#showDismissAll();
-    return { dismiss: () => this.#remove(key, notice) };
+    return {
+      dismiss: () => this.#remove(key, notice),
+      // A notice closed or replaced meanwhile stays away.
+      update: (updated) => {
+        if (this.#shown.get(key) !== notice) return;
+        this.#shown.delete(key);
+        key = noticeKey(updated);
+        this.#remove(key);
+        const replacement = noticeElement(updated, () => this.#remove(key, replacement));
+        notice.replaceWith(replacement);
+        notice = replacement;
+        this.#shown.set(key, notice);
+        this.#showDismissAll();
+      },
+    };
   }
 
   dismissAll() {

@@ -96,6 +96,36 @@ describe('the notice area', () => {
     ]);
     await page.close();
   });
+
+  test('a notice\'s actions run what they name, and an update changes it where it stands', async () => {
+    const { page } = await pageWithNoticeArea();
+    await page.evaluate(() => {
+      window.ran = [];
+      window.shown = window.notices.show({
+        kind: 'error',
+        text: 'Project restored: 1 of 3 records',
+        groups: [{ text: 'Error loading file: gone', items: ['Slot 1 · a.wav', 'Slot 3 · c.wav'], itemAction: { label: 'Locate…', run: (index) => window.ran.push(`locate ${index}`) } }],
+        actions: [{ label: 'Restore it', run: () => window.ran.push('restore') }],
+      });
+      window.notices.info('later');
+    });
+    await page.click('.notice-item:nth-child(2) .notice-action');
+    await page.click('.notice-actions .notice-action');
+    await page.evaluate(() => window.shown.update({ kind: 'info', text: 'Copying 2 of 5 clips', actions: [{ label: 'Cancel', run: () => window.ran.push('cancel') }] }));
+    await page.click('.notice-actions .notice-action');
+    const { notices } = await shownNotices(page);
+    assert.deepEqual(await page.evaluate(() => window.ran), ['locate 1', 'restore', 'cancel']);
+    assert.deepEqual(notices, [
+      { kind: 'info', text: 'Copying 2 of 5 clips', detail: null, groups: [], actions: ['Cancel'] },
+      notice('info', 'later'),
+    ]);
+    await page.evaluate(() => {
+      window.shown.dismiss();
+      window.shown.update({ kind: 'info', text: 'Copied' });
+    });
+    assert.deepEqual((await shownNotices(page)).notices, [notice('info', 'later')], 'a dismissed notice stays away');
+    await page.close();
+  });
 });
 
 const clips = { '/show/ok.wav': 1 };
