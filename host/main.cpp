@@ -65,6 +65,8 @@ int main(int argc, char *argv[])
     realtimeAudio.watchAudioThreads();
 
     const int exitCode = app.exec();
+    // A clean exit: nothing is left to recover.
+    pageLink.recovery().discard();
     // Exit means at once: no waiting for a command still reading or writing a file.
     // A save in progress never touches the target file before its atomic rename.
     std::fflush(nullptr);

@@ -2,16 +2,17 @@
 // The board saved to and loaded from project files the user picks, and the project named on the
 // command line opened at start.
 import { errorText } from './error-text.js';
-import { projectText } from './project-text.js';
+import { projectBlob } from './project-blob.js';
 import { ProjectRestorer } from './restore.js';
 
 /**
  * Where projects are kept, handed to the project files by whoever builds the page: `save` writes
- * a project's text where the user picks (fulfilled also when the user cancels), `pick` answers the
+ * a project's text where the user picks and answers the path written, or null when the user
+ * cancels; `pick` answers the
  * text of a file the user picks ("" when cancelled), `startupPath` the project named at start, or
  * null, and `read` a named file's text. Each rejects with the reason as a text.
  * @typedef {{
- *   save: (content: string) => Promise<unknown>,
+ *   save: (content: Blob) => Promise<string | null>,
  *   pick: () => Promise<string>,
  *   startupPath: () => Promise<string | null>,
  *   read: (path: string) => Promise<string>,
@@ -38,12 +39,21 @@ export class ProjectFiles {
     this.storage = storage;
     this.reports = reports;
     this.restorer = new ProjectRestorer(board, reports.showRestoreOutcome);
+    /**
+     * The project file the board was last loaded from, restored from at start, or saved to.
+     * @type {string | null}
+     */
+    this.projectPath = null;
   }
 
-  /** Writes the board, as far as it is, to a file the user picks; cancelling says nothing. */
+  /**
+   * Writes the board, as far as it is, to a file the user picks, which the board then belongs
+   * to; cancelling says nothing. The text is made in slices, so the keys keep working.
+   */
   async saveProject() {
     try {
-      await this.storage.save(projectText(this.board.slots));
+      const path = await this.storage.save(await projectBlob(this.board.slots));
+      if (path) this.projectPath = path;
     } catch (error) {
       console.error('Failed to save project', error);
       this.reports.showFailure(`Failed to save project: ${errorText(error)}`);
@@ -63,9 +73,12 @@ export class ProjectFiles {
     if (text) await this.restoreProjectFromData(text);
   }
 
-  /** @param {string} text */
-  restoreProjectFromData(text) {
-    return this.restorer.restoreProjectFromData(text);
+  /**
+   * @param {string} text
+   * @param {string | null} [projectPath] the project file the text comes from, if any
+   */
+  restoreProjectFromData(text, projectPath = null) {
+    return this.restorer.restoreProjectFromData(text, projectPath);
   }
 
   /**

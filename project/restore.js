@@ -90,8 +90,9 @@ export class ProjectRestorer {
    * the record it is applying and stopped, and one overtaken before it began does nothing. A
    * restore that breaks outside its records is reported too, and the next one still runs.
    * @param {string} text
+   * @param {string | null} [projectPath] the project file the text comes from, if any
    */
-  restoreProjectFromData(text) {
+  restoreProjectFromData(text, projectPath = null) {
     const restore = {};
     this.#latest = restore;
     const isLatest = () => this.#latest === restore;

@@ -5,6 +5,7 @@ import { openNewOutput, reopenOutput } from '../engine/audio-context.js';
 import { Soundboard } from '../engine/soundboard.js';
 import { loadFailureText } from '../project/error-text.js';
 import { ProjectFiles } from '../project/project-files.js';
+import { RecoveryKeeper } from '../project/recovery-keeper.js';
 import { Board } from './board/board.js';
 import { listenToFileDrags } from './board/file-drop.js';
 import { Keyboard } from './board/keyboard.js';
@@ -14,7 +15,9 @@ import { hostClipSource } from './host/clip-source.js';
 import { listenToHost } from './host/host-events.js';
 import { pickAudioFile } from './host/pick-audio-file.js';
 import { hostProjectStorage } from './host/project-storage.js';
+import { hostRecoveryStorage } from './host/recovery-storage.js';
 import { NoticeArea } from './notice-area.js';
+import { offerRecovery } from './recovery-offer.js';
 import { RestoreReport } from './restore-report.js';
 import { CompressorEditor } from './settings/compressor-editor.js';
 import { EqEditor } from './settings/eq-editor.js';
@@ -135,6 +138,17 @@ export function init() {
   const menuListened = listenToMenu(projects);
   const soundServerListened = listenToSoundServer(notices, soundboard);
   for (let id = 0; id < INITIAL_SLOT_COUNT; id++) soundboard.addSlot();
+  const recoveryKeeper = new RecoveryKeeper(soundboard, hostRecoveryStorage, {
+    originPath: () => projects.projectPath,
+    showFailure: showError,
+  });
+  /** @param {string} text @param {string | null} originPath */
+  const restoreRecovery = (text, originPath) => {
+    projects.projectPath = originPath;
+    projects.restoreProjectFromData(text, originPath);
+  };
+  // The leftover is read before this board's first write replaces it.
+  const recoveryOffered = offerRecovery(notices, hostRecoveryStorage, restoreRecovery).then(() => recoveryKeeper.start());
   const lifetime = new AbortController();
   const { signal } = lifetime;
   dialogElement.addEventListener('show.bs.modal', frames.wake, { signal });
@@ -147,6 +161,7 @@ export function init() {
   async function dispose() {
     frames.stop();
     lifetime.abort();
+    recoveryKeeper.dispose();
     notices.dismissAll();
     settingsDialog.dispose();
     board.dispose();
@@ -154,5 +169,8 @@ export function init() {
     const subscriptions = [...(await menuListened), ...(await soundServerListened), ...(await fileDragsListened)];
     for (const unsubscribe of subscriptions) unsubscribe();
   }
-  return { soundboard, board, keyboard, settingsDialog, projects, notices, menuListened, soundServerListened, fileDragsListened, dispose };
+  return {
+    soundboard, board, keyboard, settingsDialog, projects, notices, menuListened, soundServerListened, fileDragsListened,
+    recoveryOffered, dispose,
+  };
 }

@@ -1,6 +1,7 @@
 #include "handoff_server.h"
 
 #include "byte_handoff.h"
+#include "byte_uploads.h"
 
 #include <QHash>
 #include <QPointer>
@@ -49,12 +50,16 @@ class HandoffConnection;
 class HandoffListener : public QObject
 {
 public:
-    HandoffListener(ByteHandoff &handoff, QString pageOrigin) : m_handoff(handoff), m_pageOrigin(std::move(pageOrigin)) {}
+    HandoffListener(ByteHandoff &handoff, ByteUploads &uploads, QString pageOrigin)
+        : m_handoff(handoff), m_uploads(uploads), m_pageOrigin(std::move(pageOrigin))
+    {
+    }
 
     // Answers the port listened on, or the reason there is none.
     std::variant<quint16, QString> listen();
 
     ByteHandoff &handoff() { return m_handoff; }
+    ByteUploads &uploads() { return m_uploads; }
     const QString &pageOrigin() const { return m_pageOrigin; }
     void streamStarted(const QString &path, HandoffConnection *connection) { m_streams.insert(path, connection); }
     void streamEnded(const QString &path) { m_streams.remove(path); }
@@ -62,6 +67,7 @@ public:
 
 private:
     ByteHandoff &m_handoff;
+    ByteUploads &m_uploads;
     QString m_pageOrigin;
     QTcpServer m_server{this};
     QHash<QString, QPointer<HandoffConnection>> m_streams;
@@ -92,22 +98,33 @@ private:
     {
         m_input.append(m_socket->readAll());
         while (m_path.isEmpty()) {
-            if (m_bodyToSkip > 0) {
-                const qint64 skipped = std::min<qint64>(m_bodyToSkip, m_input.size());
-                m_input.remove(0, skipped);
-                m_bodyToSkip -= skipped;
-                if (m_bodyToSkip > 0)
-                    return;
-            }
+            if (!takeBody())
+                return;
             std::optional<RequestHead> head = takeHead(m_input);
             if (!head) {
                 if (m_input.size() > longestHead)
                     m_socket->abort();
                 return;
             }
-            m_bodyToSkip = head->bodyBytes;
+            m_bodyLeft = head->bodyBytes;
             answer(*head);
         }
+    }
+
+    // Takes what has arrived of the request's body: an upload's is kept, any other skipped. False
+    // while more of it is to come.
+    bool takeBody()
+    {
+        const qint64 taken = std::min<qint64>(m_bodyLeft, m_input.size());
+        if (!m_uploadPath.isEmpty())
+            m_uploadBody.append(m_input.constData(), taken);
+        m_input.remove(0, taken);
+        m_bodyLeft -= taken;
+        if (m_bodyLeft > 0)
+            return false;
+        if (!m_uploadPath.isEmpty())
+            finishUpload();
+        return true;
     }
 
     void answer(const RequestHead &head)
@@ -119,6 +136,10 @@ private:
                 return;
             }
         }
+        if (head.method == "POST" && m_listener.uploads().isWaiting(head.path)) {
+            startUpload(head);
+            return;
+        }
         const QRegularExpressionMatch grant = grantPath.match(head.path);
         if (head.method == "POST" && grant.hasMatch()) {
             // A grant for a stream that has already ended changes nothing.
@@ -128,6 +149,25 @@ private:
             return;
         }
         writeHead("404 Not Found", 0);
+    }
+
+    // The body is kept as it arrives; a body larger than any upload may be is refused before any of it is kept.
+    void startUpload(const RequestHead &head)
+    {
+        if (head.bodyBytes > m_listener.uploads().largestBytes()) {
+            writeHead("413 Content Too Large", 0);
+            return;
+        }
+        m_uploadPath = head.path;
+        m_uploadBody.reserve(head.bodyBytes);
+    }
+
+    void finishUpload()
+    {
+        const bool filled = m_listener.uploads().fill(m_uploadPath, std::move(m_uploadBody));
+        m_uploadPath.clear();
+        m_uploadBody = QByteArray();
+        writeHead(filled ? "204 No Content" : "404 Not Found", 0);
     }
 
     void writeHead(const char *status, qint64 contentLength)
@@ -184,7 +224,11 @@ private:
     QTcpSocket *m_socket;
     HandoffListener &m_listener;
     QByteArray m_input;
-    qint64 m_bodyToSkip = 0;
+    // What is still to come of the request's body.
+    qint64 m_bodyLeft = 0;
+    // The upload whose body is arriving, empty otherwise.
+    QString m_uploadPath;
+    QByteArray m_uploadBody;
     // The answer being written, empty between responses.
     QString m_path;
     qint64 m_size = 0;
@@ -203,8 +247,8 @@ std::variant<quint16, QString> HandoffListener::listen()
     return m_server.serverPort();
 }
 
-HandoffServer::HandoffServer(ByteHandoff &handoff, const QString &pageOrigin)
-    : m_listener(new HandoffListener(handoff, pageOrigin))
+HandoffServer::HandoffServer(ByteHandoff &handoff, ByteUploads &uploads, const QString &pageOrigin)
+    : m_listener(new HandoffListener(handoff, uploads, pageOrigin))
 {
     m_thread.setObjectName(QStringLiteral("ondira-handoff"));
     m_listener->moveToThread(&m_thread);

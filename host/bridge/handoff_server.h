@@ -4,6 +4,7 @@
 #include <QThread>
 
 class ByteHandoff;
+class ByteUploads;
 class HandoffListener;
 
 // Hands the answers waiting in the handoff to the page over HTTP on the loopback interface, on a
@@ -11,7 +12,8 @@ class HandoffListener;
 // so its bytes flow at the speed of a plain download. The page grants the next bytes as it takes them
 // ("POST /handoff/<token>/read-to/<offset>"), so at most `windowBytes` travel ahead of what it
 // has taken, and no task of the page's takes in more than that. Only the page, which is told each
-// answer's random token, can name an answer.
+// answer's random token, can name an answer. The other way, the page sends an upload's bytes as
+// the body of one "POST /upload/<token>", answered "204 No Content" once all of them arrived.
 class HandoffServer
 {
 public:
@@ -20,7 +22,7 @@ public:
     static constexpr qint64 writeBytes = 1024 * 1024;
 
     // Answers carry `pageOrigin` as the one origin allowed to read them.
-    HandoffServer(ByteHandoff &handoff, const QString &pageOrigin);
+    HandoffServer(ByteHandoff &handoff, ByteUploads &uploads, const QString &pageOrigin);
     ~HandoffServer();
     HandoffServer(const HandoffServer &) = delete;
     HandoffServer &operator=(const HandoffServer &) = delete;

@@ -1,6 +1,7 @@
 #include "host_bridge.h"
 
 #include "byte_handoff.h"
+#include "byte_uploads.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,11 +24,12 @@ std::variant<CheckedCall, QString> readCall(const QString &command, const QStrin
 
 }  // namespace
 
-HostBridge::HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, QString handoffOrigin, RunTask runTask,
-                       QObject *parent)
+HostBridge::HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, ByteUploads &uploads, QString handoffOrigin,
+                       RunTask runTask, QObject *parent)
     : QObject(parent)
     , m_dispatcher(dispatcher)
     , m_handoff(handoff)
+    , m_uploads(uploads)
     , m_handoffOrigin(std::move(handoffOrigin))
     , m_runTask(std::move(runTask))
 {
@@ -110,6 +112,11 @@ bool HostBridge::releaseAnswer(const QString &url)
     return true;
 }
 
+QString HostBridge::openUpload()
+{
+    return handoffUrl(m_uploads.open());
+}
+
 void HostBridge::sendEvent(HostEvent event, const QJsonValue &payload)
 {
     emit hostEvent(nameOf(event), payload.toVariant());
@@ -118,4 +125,5 @@ void HostBridge::sendEvent(HostEvent event, const QJsonValue &payload)
 void HostBridge::forgetUnfinishedCalls()
 {
     m_argumentPieces.clear();
+    m_uploads.clear();
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 
 class ByteHandoff;
+class ByteUploads;
 
 // The one object the page talks to, over the web channel. The page's calling object
 // (page_bridge.js) numbers each call and sends its arguments as JSON text, a long text in pieces;
@@ -16,9 +17,9 @@ class HostBridge : public QObject
 {
     Q_OBJECT
 public:
-    // Large answers are fetched from the handoff server at `handoffOrigin`.
-    HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, QString handoffOrigin, RunTask runTask,
-               QObject *parent = nullptr);
+    // Large answers are fetched from the handoff server at `handoffOrigin`, and uploads sent there.
+    HostBridge(CommandDispatcher &dispatcher, ByteHandoff &handoff, ByteUploads &uploads, QString handoffOrigin,
+               RunTask runTask, QObject *parent = nullptr);
 
     // A piece of a long call's arguments, sent before the call so that no one message holds them all.
     Q_INVOKABLE void addArgumentPiece(int callId, const QString &piece);
@@ -27,9 +28,11 @@ public:
     // Drops what is left of an answer waiting at `url`, which the page no longer wants; answers
     // true, so the page knows when it is done.
     Q_INVOKABLE bool releaseAnswer(const QString &url);
+    // Opens an upload: the URL the page posts its bytes to, which then names them to a command.
+    Q_INVOKABLE QString openUpload();
 
     void sendEvent(HostEvent event, const QJsonValue &payload = QJsonValue::Null);
-    // Drops the pieces of calls that a page that has gone away never finished.
+    // Drops the pieces of calls and the uploads that a page that has gone away never finished.
     void forgetUnfinishedCalls();
 
 signals:
@@ -57,6 +60,7 @@ private:
 
     CommandDispatcher &m_dispatcher;
     ByteHandoff &m_handoff;
+    ByteUploads &m_uploads;
     QString m_handoffOrigin;
     RunTask m_runTask;
     QHash<int, QString> m_argumentPieces;

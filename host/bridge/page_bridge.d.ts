@@ -33,12 +33,18 @@ interface HostCommands {
   decode_audio_file: { args: { path: string; sampleRate: number; loadId: string }; answer: HostDecodedClip };
   /** Stops the decode under way with that id; null at once, also for an unknown id. */
   cancel_audio_decode: { args: { loadId: string }; answer: null };
-  /** Shows the save dialog and writes `content` there; null when written and when cancelled. */
-  save_project: { args: { content: string }; answer: null };
+  /** Shows the save dialog and writes the project text uploaded to `upload` there; the path
+   * written, or null when the user cancels. */
+  save_project: { args: { upload: string }; answer: string | null };
   /** Shows the open dialog for projects; the chosen file's text, or "" when the user cancels. */
   load_project: { args: NoHostArguments; answer: string };
   /** The file's text, up to the project limit, checked to be UTF-8. */
   read_text_file: { args: { path: string }; answer: string };
+  /** Writes the board's recovery text uploaded to `upload` into this instance's recovery file. */
+  keep_recovery: { args: { upload: string }; answer: null };
+  /** The recovery file an instance left without a clean exit, with the time of its last write in
+   * milliseconds since the epoch, while this instance has not written over it; or null. */
+  find_recovery: { args: NoHostArguments; answer: { path: string; savedAt: number } | null };
   /** The project named on the command line, or null. */
   get_startup_file: { args: NoHostArguments; answer: string | null };
 }
@@ -86,6 +92,10 @@ type HostEventName = keyof HostEvents;
 interface HostCallingObject {
   /** The command's answer; rejects with the host's error text. */
   invoke<C extends HostCommandName>(command: C, ...args: HostInvokeArguments<C>): Promise<HostCommands[C]['answer']>;
+  /** Hands `body` to the host outside the web channel, the bytes travelling off the page's thread;
+   * answers the upload's name, which one command then takes as its `upload` argument. Rejects
+   * with a text. */
+  upload(body: Blob): Promise<string>;
   /** Fulfilled once the subscription is in place, with the function that ends it. */
   listen<E extends HostEventName>(event: E, handler: (payload: HostEvents[E]) => void): Promise<() => void>;
 }

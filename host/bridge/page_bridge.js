@@ -3,6 +3,8 @@
 //   host.invoke(command, args) -> Promise of the command's answer; rejects with its error text.
 //   A decoded clip (decode_audio_file) answers an object that describes the samples waiting at the
 //   host, with read(takeRange) to fetch them range by range and release() to drop them unread.
+//   host.upload(blob) -> Promise of the upload's name, once the host holds its bytes, for a command
+//                        to take as its argument `upload`; rejects with a text.
 //   host.listen(event, handler) -> Promise that resolves, once the subscription is in place, with
 //                                  a function that ends it; handler(payload) runs for every such
 //                                  host event until then.
@@ -190,6 +192,22 @@
     });
   }
 
+  // Sent to the host's loopback server as one request: the browser moves the bytes off the page's
+  // thread. Posted without a content type, so no preflight request precedes it.
+  /** @param {Blob} body */
+  async function upload(body) {
+    const bridge = await bridgeReady;
+    const url = await new Promise((resolve) => bridge.openUpload(resolve));
+    let response;
+    try {
+      response = await fetch(url, { method: 'POST', body, cache: 'no-store' });
+    } catch {
+      throw 'the upload could not reach the host';
+    }
+    if (response.status !== 204) throw `the host refused the upload (status ${response.status})`;
+    return url;
+  }
+
   /** @param {string} event @param {(payload: any) => void} handler */
   async function listen(event, handler) {
     await bridgeReady;
@@ -205,6 +223,6 @@
   }
 
   /** @type {HostCallingObject} */
-  const callingObject = Object.freeze({ invoke, listen });
+  const callingObject = Object.freeze({ invoke, upload, listen });
   Object.defineProperty(window, 'host', { value: callingObject, enumerable: true });
 })();

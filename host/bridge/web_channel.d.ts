@@ -21,6 +21,7 @@ interface HostBridgeObject {
   addArgumentPiece(callId: number, piece: string): void;
   call(callId: number, command: string, lastArgumentPiece: string): void;
   releaseAnswer(url: string, released: (known: boolean) => void): void;
+  openUpload(opened: (url: string) => void): void;
   answered: QtSignal<[callId: number, value: unknown]>;
   answeredBytes: QtSignal<[callId: number, url: string, size: number]>;
   answeredText: QtSignal<[callId: number, url: string, size: number]>;

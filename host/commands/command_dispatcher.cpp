@@ -45,9 +45,9 @@ QString whyArgumentIsRefused(const QString &command, const CommandArgument &argu
 }  // namespace
 
 CommandDispatcher::CommandDispatcher(FileDialogs &dialogs, RunTask runTask, const std::optional<QString> &startupProject,
-                                     SendHostEvent sendEvent)
+                                     SendHostEvent sendEvent, ByteUploads &uploads, RecoveryFile &recovery)
     : m_context{dialogs, std::move(runTask), std::move(sendEvent), std::make_shared<RunningDecodes>(),
-                startupProject ? QJsonValue(*startupProject) : QJsonValue(QJsonValue::Null)}
+                startupProject ? QJsonValue(*startupProject) : QJsonValue(QJsonValue::Null), uploads, recovery}
 {
 }
 

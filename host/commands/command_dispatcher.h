@@ -23,7 +23,7 @@ class CommandDispatcher
 {
 public:
     CommandDispatcher(FileDialogs &dialogs, RunTask runTask, const std::optional<QString> &startupProject,
-                      SendHostEvent sendEvent);
+                      SendHostEvent sendEvent, ByteUploads &uploads, RecoveryFile &recovery);
 
     // The checked call, or the calling layer's rejection text. It only reads what it is given, so
     // a long text can be checked on any thread.

@@ -3,6 +3,10 @@
 #include "audio_file_commands.h"
 #include "decode_commands.h"
 #include "project_file_commands.h"
+#include "bridge/byte_uploads.h"
+#include "recovery/recovery_commands.h"
+
+#include <QUrl>
 
 namespace {
 
@@ -31,6 +35,19 @@ void decode(CommandContext &context, const QJsonObject &arguments, const Command
     });
 }
 
+// Runs `work` with the bytes of the upload the call names; an upload that is unknown, still
+// arriving or already taken is refused.
+template <typename Work>
+void withUpload(CommandContext &context, const QJsonObject &arguments, const CommandReply &reply, Work work)
+{
+    std::optional<QByteArray> content = context.uploads.take(QUrl(text(arguments, "upload")).path());
+    if (!content) {
+        reply(CommandError{QStringLiteral("the upload %1 has not arrived").arg(text(arguments, "upload"))});
+        return;
+    }
+    work(*content);
+}
+
 }  // namespace
 
 std::span<const HostCommand> hostCommands()
@@ -54,9 +71,11 @@ std::span<const HostCommand> hostCommands()
          [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
              reply(cancelAudioDecode(*context.runningDecodes, text(arguments, "loadId")));
          }},
-        {"save_project", {{"content"}},
+        {"save_project", {{"upload"}},
          [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
-             saveProject(context.dialogs, context.runTask, text(arguments, "content"), reply);
+             withUpload(context, arguments, reply, [&](const QByteArray &content) {
+                 saveProject(context.dialogs, context.runTask, content, reply);
+             });
          }},
         {"load_project", {},
          [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {
@@ -65,6 +84,16 @@ std::span<const HostCommand> hostCommands()
         {"read_text_file", {pathArgument},
          [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
              answerFromTask(context, reply, [path = text(arguments, "path")] { return readTextFile(path); });
+         }},
+        {"keep_recovery", {{"upload"}},
+         [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
+             withUpload(context, arguments, reply, [&](const QByteArray &content) {
+                 keepRecovery(context.recovery, context.runTask, content, reply);
+             });
+         }},
+        {"find_recovery", {},
+         [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {
+             reply(findRecovery(context.recovery));
          }},
         {"get_startup_file", {},
          [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {

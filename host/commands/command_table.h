@@ -10,6 +10,9 @@
 #include <memory>
 #include <span>
 
+class ByteUploads;
+class RecoveryFile;
+
 // What the commands work with besides their arguments.
 struct CommandContext
 {
@@ -22,6 +25,10 @@ struct CommandContext
     std::shared_ptr<RunningDecodes> runningDecodes;
     // The project file named on the command line, or null.
     QJsonValue startupProject;
+    // Where the page's uploads wait for the command they are named to.
+    ByteUploads &uploads;
+    // This instance's recovery file.
+    RecoveryFile &recovery;
 };
 
 // Text is a string usable as a path or a file's content; a sample rate is a whole number of

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -158,4 +159,31 @@ QString whyFileCannotBeRead(const QString &path)
 QString quotedName(const QString &path)
 {
     return QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName());
+}
+
+namespace {
+
+QString saveErrorText(const QSaveFile &file)
+{
+    const int errorNumber = errno;
+    return errorNumber != 0 ? osErrorText(errorNumber) : file.errorString();
+}
+
+}  // namespace
+
+QString writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    errno = 0;
+    // Unbuffered, so a write that stops half-way (disk full) shows in write()'s count: a buffered
+    // flush that fails inside commit() would go unnoticed and the cut text would replace the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return saveErrorText(file);
+    errno = 0;
+    if (file.write(bytes) != bytes.size())
+        return saveErrorText(file);
+    errno = 0;
+    if (!file.commit())
+        return saveErrorText(file);
+    return {};
 }

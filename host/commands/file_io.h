@@ -20,6 +20,10 @@ struct SizeLimit
 
 FileBytes readWholeFile(const QString &path, const SizeLimit &limit);
 
+// Replaces the file with exactly `bytes`, atomically: a failed write leaves the previous file
+// whole. Empty when written, else the error's text.
+QString writeWholeFile(const QString &path, const QByteArray &bytes);
+
 // Empty when `path` names a regular file that can be opened for reading; otherwise why not: the
 // system's error text, or the kind of thing it names ("… is a named pipe, not a regular file").
 QString whyFileCannotBeRead(const QString &path);

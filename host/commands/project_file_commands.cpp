@@ -2,19 +2,16 @@
 
 #include "file_io.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
 
-#include <cerrno>
 
 FileTypeFilter projectFileFilter()
 {
     return {QStringLiteral("Ondira Project"), {"ond"}};
 }
 
-void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QString &content, const CommandReply &reply)
+void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QByteArray &content, const CommandReply &reply)
 {
-    // Counted in UTF-16 units, each at least one byte of UTF-8: cheap on the UI thread.
     if (content.size() > projectSizeLimit.bytes) {
         reply(CommandError{QStringLiteral("the project is too large to save: %1 (limit %2)")
                                .arg(megabytesText(content.size()), megabytesText(projectSizeLimit.bytes))});
@@ -25,7 +22,10 @@ void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QString &co
             reply(JsonAnswer{QJsonValue::Null});
             return;
         }
-        runTask([path = *path, content, reply] { reply(writeTextFile(path, content)); });
+        runTask([path = *path, content, reply] {
+            const QString error = writeWholeFile(path, content);
+            reply(error.isEmpty() ? CommandResult(JsonAnswer{path}) : CommandResult(CommandError{error}));
+        });
     });
 }
 
@@ -53,32 +53,4 @@ CommandResult readTextFile(const QString &path)
     if (const QString decoded = decodeUtf8(bytes); decodeUtf8.hasError())
         return CommandError{QStringLiteral("stream did not contain valid UTF-8")};
     return TextAnswer{std::move(bytes)};
-}
-
-namespace {
-
-QString saveErrorText(const QSaveFile &file)
-{
-    const int errorNumber = errno;
-    return errorNumber != 0 ? osErrorText(errorNumber) : file.errorString();
-}
-
-}  // namespace
-
-CommandResult writeTextFile(const QString &path, const QString &content)
-{
-    QSaveFile file(path);
-    errno = 0;
-    // Unbuffered, so a write that stops half-way (disk full) shows in write()'s count: a buffered
-    // flush that fails inside commit() would go unnoticed and the cut text would replace the file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return CommandError{saveErrorText(file)};
-    const QByteArray bytes = content.toUtf8();
-    errno = 0;
-    if (file.write(bytes) != bytes.size())
-        return CommandError{saveErrorText(file)};
-    errno = 0;
-    if (!file.commit())
-        return CommandError{saveErrorText(file)};
-    return JsonAnswer{QJsonValue::Null};
 }

@@ -10,9 +10,9 @@ FileTypeFilter projectFileFilter();
 inline const SizeLimit projectSizeLimit{64 * 1024 * 1024, QStringLiteral("a project file")};
 inline const QString proposedProjectFileName = QStringLiteral("progetto.ond");
 
-// Shows the save dialog and writes `content` there; null when written and when cancelled. Content
-// over the project limit is refused before the dialog opens.
-void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QString &content, const CommandReply &reply);
+// Shows the save dialog and writes `content`, the project's UTF-8 text, there: the path written,
+// or null when cancelled. Content over the project limit is refused before the dialog opens.
+void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QByteArray &content, const CommandReply &reply);
 
 // Shows the open dialog; the chosen file's text, or "" when the user cancels.
 void loadProject(FileDialogs &dialogs, const RunTask &runTask, const CommandReply &reply);
@@ -20,7 +20,3 @@ void loadProject(FileDialogs &dialogs, const RunTask &runTask, const CommandRepl
 // The regular file's text, up to the project limit, checked to be UTF-8 and answered as it is;
 // a byte-order mark at its start is kept.
 CommandResult readTextFile(const QString &path);
-
-// Replaces the file with exactly the UTF-8 bytes of `content`, atomically: a failed write
-// leaves the previous file whole.
-CommandResult writeTextFile(const QString &path, const QString &content);

@@ -5,6 +5,7 @@ import { writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import puppeteer from 'puppeteer-core';
 import { appPath, artifactPath, repoRoot } from '../support/repo-paths.js';
+import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
 import { requireDisplay, waitForWindow } from './desktop.js';
 
 const startTimeoutMs = 30000;
@@ -45,6 +46,8 @@ export class RunningApp {
     this.page = null;
     this.mainWindowId = null;
     this.exitStatus = null;
+    /** The state folder made for this run alone, removed when it stops; null when the test named one. */
+    this.ownStateFolder = null;
     /** Resolves with {code, signal} when the process has ended. */
     this.exited = new Promise((resolve) => {
       const ended = (code, signal) => {
@@ -112,6 +115,7 @@ export class RunningApp {
     // The web engine's helper processes share the group; make sure none outlives the test.
     this.signalGroup('SIGKILL');
     writeFileSync(artifactPath(`${this.label}.log`), this.output);
+    if (this.ownStateFolder) removeFolder(this.ownStateFolder);
   }
 
   signalGroup(signal) {
@@ -133,7 +137,9 @@ function fileNameOf(text) {
  * Starts build/ondira (or another web-view program, for comparison) with the given arguments and
  * folder, waits for its page and its window. Pass the test context to have the application stopped
  * when the test ends; its output is then kept under the test's name. `env` adds to or replaces
- * variables of the test's own environment for the application alone.
+ * variables of the test's own environment for the application alone. Unless `env` names an
+ * XDG_STATE_HOME, the application keeps its recovery file in a state folder of its own, so no
+ * run sees another's board, nor the user's.
  * @param {{args?: string[], cwd?: string, env?: Record<string, string>, label?: string,
  *   t?: import('node:test').TestContext, program?: string, windowTitle?: string}} options
  * @returns {Promise<RunningApp>}
@@ -143,13 +149,15 @@ export async function startApp({
 } = {}) {
   requireDisplay();
   const port = await freePort();
+  const ownStateFolder = env.XDG_STATE_HOME ? null : makeTempFolder('ondira-state-');
   const child = spawn(program, args, {
     cwd,
-    env: { ...process.env, ...env, QTWEBENGINE_REMOTE_DEBUGGING: String(port) },
+    env: { ...process.env, ...(ownStateFolder ? { XDG_STATE_HOME: ownStateFolder } : {}), ...env, QTWEBENGINE_REMOTE_DEBUGGING: String(port) },
     detached: true,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   const app = new RunningApp(child, label, windowTitle);
+  app.ownStateFolder = ownStateFolder;
   t?.after(() => app.stop());
   try {
     await app.connect(port);

@@ -26,6 +26,13 @@ describe('the file dialogs answer what the user types, or cancel on Escape', () 
     return answer;
   }
 
+  /** Uploads `content` and saves it through the dialog; gives the page's answer. */
+  async function saveThroughDialog(content, typedPath) {
+    const answer = app.page.evaluate(async (text) => host.invoke('save_project', { upload: await host.upload(new Blob([text])) }), content);
+    await answerFileDialog(app, typedPath);
+    return answer;
+  }
+
   test('pick_audio_file answers the chosen clip\'s path', async () => {
     const clip = path.join(folder, 'bell.wav');
     writeFileSync(clip, sineWav({ seconds: 0.1 }));
@@ -37,25 +44,25 @@ describe('the file dialogs answer what the user types, or cancel on Escape', () 
     assert.equal(await callThroughDialog('pick_audio_file', {}, null), null);
   });
 
-  test('save_project writes the text to the chosen file', async () => {
+  test('save_project writes the uploaded text to the chosen file and answers its path', async () => {
     const target = path.join(folder, 'saved.ond');
     const content = '{"name":"Città ♪"}';
 
-    assert.equal(await callThroughDialog('save_project', { content }, target), null);
+    assert.equal(await saveThroughDialog(content, target), target);
     assert.equal(readFileSync(target, 'utf8'), content);
   });
 
   test('save_project adds ".ond" to a name typed without extension', async () => {
     const typed = path.join(folder, 'show');
 
-    assert.equal(await callThroughDialog('save_project', { content: '{}' }, typed), null);
+    assert.equal(await saveThroughDialog('{}', typed), `${typed}.ond`);
     assert.equal(readFileSync(`${typed}.ond`, 'utf8'), '{}');
   });
 
   test('save_project writes nothing when cancelled', async () => {
     const before = readdirSync(folder);
 
-    assert.equal(await callThroughDialog('save_project', { content: '{}' }, null), null);
+    assert.equal(await saveThroughDialog('{}', null), null);
     assert.deepEqual(readdirSync(folder), before);
   });
 

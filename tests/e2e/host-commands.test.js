@@ -73,7 +73,8 @@ describe('the page calls the host commands', () => {
       ['GET_STARTUP_FILE', {}, /unknown host command/],
       ['read_audio_file', {}, /"path"/],
       ['get_audio_duration', { path: 42 }, /"path"/],
-      ['save_project', { content: null }, /"content"/],
+      ['save_project', { upload: null }, /"upload"/],
+      ['keep_recovery', { upload: '/upload/made-up' }, /the upload \/upload\/made-up has not arrived/],
     ];
     for (const [command, args, text] of cases) {
       const result = await invoke(app.page, command, args);

@@ -104,7 +104,7 @@ describe('hostile files and calls', () => {
       ['a sparse file over the clip limit', `host.invoke('read_audio_file', { path: ${quoted(files.overLimit)} })`, '"big.wav" is too large for a clip: 65 MB (limit 64 MB)'],
       ['NUL in a text path', "host.invoke('read_text_file', { path: '/etc/hostname\\u0000.ond' })", 'command read_text_file needs the argument "path" without NUL characters'],
       ['NUL in a clip path', "host.invoke('read_audio_file', { path: '/etc/passwd\\u0000/tone.mp3' })", 'command read_audio_file needs the argument "path" without NUL characters'],
-      ['a lone surrogate in a project', "host.invoke('save_project', { content: '{\"name\":\"\\ud800\"}' })", 'command save_project needs the argument "content" as valid Unicode text, without lone surrogates'],
+      ['a project upload that never arrived', "host.invoke('save_project', { upload: '/upload/made-up' })", 'the upload /upload/made-up has not arrived'],
       ['arguments nested 1,100 deep', "host.invoke('read_text_file', { path: 'x.ond', deep: JSON.parse('['.repeat(1100) + ']'.repeat(1100)) })", 'the arguments of command read_text_file could not be read: too deeply nested document'],
       ['arguments nested 10,000 deep', "host.invoke('read_text_file', { path: 'x.ond', deep: JSON.parse('['.repeat(10000) + ']'.repeat(10000)) })", /^the arguments of command read_text_file (could not be read: too deeply nested document|cannot be sent: Maximum call stack size exceeded)$/],
       ['circular arguments', "(() => { const args = { path: 'x.ond' }; args.self = args; return host.invoke('read_text_file', args); })()", /^the arguments of command read_text_file cannot be sent: Converting circular structure to JSON/],

@@ -86,7 +86,12 @@ export function decodedSine({ seconds, sampleRate, channels = 1, frequency = 440
  */
 export class FakeHost {
   constructor(handlers = {}) {
-    this.handlers = { get_startup_file: () => null, cancel_audio_decode: () => null, ...handlers };
+    this.handlers = {
+      get_startup_file: () => null, cancel_audio_decode: () => null, find_recovery: () => null, keep_recovery: () => null,
+      ...handlers,
+    };
+    /** The text of each upload, by the name the page passes on. @type {Map<string, string>} */
+    this.uploads = new Map();
     /** @type {{command: string, args: any}[]} */
     this.calls = [];
     /** @type {string[]} */
@@ -139,6 +144,18 @@ export class FakeHost {
     return this.calls.filter((call) => call.command === command);
   }
 
+  /** Keeps an upload's text; answers its name. */
+  upload(text) {
+    const name = `/upload/${this.uploads.size + 1}`;
+    this.uploads.set(name, text);
+    return name;
+  }
+
+  /** The text uploaded for the latest call of `command`. */
+  uploadedFor(command) {
+    return this.uploads.get(this.callsOf(command).at(-1)?.args.upload);
+  }
+
   /** Sends a host event to the page, as the real host does from the menu or a file drag. */
   async emit(event, payload = null) {
     await this.page.evaluate((name, data) => window.__fakeHostEmit(name, data), event, payload);
@@ -172,6 +189,7 @@ function installFakeHostInPage() {
         if ('decoded' in answer) return decodedAnswer(answer.decoded);
         return 'bytes' in answer ? toBytes(answer.bytes) : answer.value;
       },
+      upload: async (body) => window.__fakeHostUpload(await body.text()),
       async listen(event, handler) {
         if (!listeners.has(event)) listeners.set(event, new Set());
         const subscription = (payload) => handler(payload);
@@ -220,6 +238,7 @@ export async function openPage(browser, { host = new FakeHost(), pagePath = '/in
   await page.exposeFunction('__fakeHostAnswer', (command, args) => host.answer(command, args));
   await page.exposeFunction('__fakeHostClipRange', (id, start, end) => host.clipRange(id, start, end));
   await page.exposeFunction('__fakeHostReleaseClip', (id) => host.releaseClip(id));
+  await page.exposeFunction('__fakeHostUpload', (text) => host.upload(text));
   await page.evaluateOnNewDocument(installFakeHostInPage);
   host.page = page;
   await page.goto(origin + pagePath, { waitUntil: 'load' });

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, noticeTexts, openPage, shownNotices } from './harness.js';
+import { FakeHost, launchBrowser, noticeTexts, openPage, shownNotices } from './harness.js';
 import {
   boardState, cellsOf, defaultSettings, hostWithClips, missingFile, openProjectBoard, projectRecord,
 } from './project-fixture.js';
@@ -39,7 +39,7 @@ function editBoard(page, { add = 0, edits = [] }) {
 /** Saves the board in the page and answers the text handed to the host. */
 async function savedText(page, host) {
   await page.evaluate(() => window.projects.saveProject());
-  return host.callsOf('save_project').at(-1).args.content;
+  return host.uploadedFor('save_project');
 }
 
 /** Restores `text` as if the user had picked a file holding it. */
@@ -657,6 +657,20 @@ describe('the command-line project', () => {
   }
 });
 
+describe('the project file the board belongs to', () => {
+  test('is the file a save wrote; a cancelled save leaves it as it was', async () => {
+    const answers = ['/shows/play.ond', null];
+    const { page } = await openProjectBoard(browser, new FakeHost({ save_project: () => answers.shift() }));
+    const pathAfterSave = () => page.evaluate(async () => {
+      await window.projects.saveProject();
+      return window.projects.projectPath;
+    });
+    assert.equal(await pathAfterSave(), '/shows/play.ond');
+    assert.equal(await pathAfterSave(), '/shows/play.ond');
+    await page.close();
+  });
+});
+
 describe('the main page', () => {
   test('saves on "request-save" and restores on "request-load"', async () => {
     const text = JSON.stringify([projectRecord(defaults, 0, { key: 'KeyM', isMinimized: true })]);
@@ -665,7 +679,7 @@ describe('the main page', () => {
     await host.emit('request-save');
     await page.waitForFunction(() => document.getElementById('slot-card-0') !== null);
     while (host.callsOf('save_project').length === 0) await new Promise((resolve) => setTimeout(resolve, 10));
-    const saved = JSON.parse(host.callsOf('save_project')[0].args.content);
+    const saved = JSON.parse(host.uploadedFor('save_project'));
     assert.deepEqual(saved.map((record) => record.id), [0, 1, 2, 3, 4, 5, 6, 7]);
     await host.emit('request-load');
     await page.waitForFunction(() => document.getElementById('slot-card-0').classList.contains('minimized'));

@@ -1,10 +1,11 @@
 // @ts-check
 // The host as the project files' storage: its dialogs pick where a project is written or read,
-// and it reads the project named on the command line.
+// and it reads the project named on the command line. A project's text reaches it as an upload,
+// never as one long argument.
 
 /** @type {import('../../project/project-files.js').ProjectStorage} */
 export const hostProjectStorage = {
-  save: (content) => host.invoke('save_project', { content }),
+  save: async (content) => host.invoke('save_project', { upload: await host.upload(content) }),
   pick: () => host.invoke('load_project'),
   startupPath: () => host.invoke('get_startup_file'),
   read: (path) => host.invoke('read_text_file', { path }),

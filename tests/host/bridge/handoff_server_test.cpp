@@ -1,4 +1,5 @@
 #include "bridge/byte_handoff.h"
+#include "bridge/byte_uploads.h"
 #include "bridge/handoff_server.h"
 
 #include <QTcpSocket>
@@ -7,6 +8,7 @@
 namespace {
 
 const QString pageOrigin = QStringLiteral("ondira://app");
+constexpr qint64 largestUpload = 1024 * 1024;
 
 // A connection to the server, as the page's fetches make them.
 class PageConnection
@@ -22,6 +24,17 @@ public:
     void request(const QByteArray &method, const QString &path)
     {
         m_socket.write(method + ' ' + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+        m_socket.flush();
+    }
+
+    // Sends the head, then the body in two writes a moment apart, as a large body arrives.
+    void post(const QString &path, const QByteArray &body)
+    {
+        m_socket.write("POST " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
+                       + QByteArray::number(body.size()) + "\r\n\r\n" + body.left(body.size() / 2));
+        m_socket.flush();
+        QTest::qWait(50);
+        m_socket.write(body.mid(body.size() / 2));
         m_socket.flush();
     }
 
@@ -70,7 +83,8 @@ private slots:
     {
         int dropped = 0;
         ByteHandoff handoff([&dropped] { ++dropped; });
-        HandoffServer server(handoff, pageOrigin);
+        ByteUploads uploads(largestUpload);
+        HandoffServer server(handoff, uploads, pageOrigin);
         const qint64 window = HandoffServer::windowBytes;
         const QByteArray bytes = numberedBytes(2 * window + 100);
         const QString path = handoff.putBlocks({bytes.left(window + 7), bytes.mid(window + 7)});
@@ -119,7 +133,8 @@ private slots:
         QFETCH(QByteArray, method);
         QFETCH(QString, path);
         ByteHandoff handoff;
-        HandoffServer server(handoff, pageOrigin);
+        ByteUploads uploads(largestUpload);
+        HandoffServer server(handoff, uploads, pageOrigin);
         const QString waiting = handoff.put("bytes");
         PageConnection page(server);
 
@@ -134,7 +149,8 @@ private slots:
     void anEmptyAnswerIsHandedOverOnce()
     {
         ByteHandoff handoff;
-        HandoffServer server(handoff, pageOrigin);
+        ByteUploads uploads(largestUpload);
+        HandoffServer server(handoff, uploads, pageOrigin);
         const QString empty = handoff.put({});
         PageConnection page(server);
 
@@ -147,7 +163,8 @@ private slots:
     void aReleasedAnswerIsCutShort()
     {
         ByteHandoff handoff;
-        HandoffServer server(handoff, pageOrigin);
+        ByteUploads uploads(largestUpload);
+        HandoffServer server(handoff, uploads, pageOrigin);
         const QByteArray bytes = numberedBytes(2 * HandoffServer::windowBytes);
         const QString path = handoff.put(bytes);
         PageConnection stream(server);
@@ -162,6 +179,55 @@ private slots:
         QCOMPARE(stream.received(), QByteArray());
         QVERIFY(stream.closedByServer());
         QVERIFY(sent == bytes.left(sent.size()));
+    }
+
+    void anUploadArrivesWholeAndIsTakenOnce()
+    {
+        ByteHandoff handoff;
+        ByteUploads uploads(largestUpload);
+        HandoffServer server(handoff, uploads, pageOrigin);
+        const QString path = uploads.open();
+        const QByteArray body = numberedBytes(largestUpload);
+        PageConnection page(server);
+
+        page.post(path, body);
+        QVERIFY(page.received().startsWith("HTTP/1.1 204 No Content"));
+        page.post(path, "again");
+        QVERIFY(page.received().startsWith("HTTP/1.1 404 Not Found"));
+
+        QVERIFY(uploads.take(path) == body);
+        QVERIFY(!uploads.take(path));
+    }
+
+    void uploadsThatCannotBeKeptAreRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QByteArray>("status");
+
+        QTest::newRow("larger than any upload may be") << "OPEN" << largestUpload + 1 << QByteArray("413 Content Too Large");
+        QTest::newRow("never opened") << "/upload/made-up" << qint64(5) << QByteArray("404 Not Found");
+        QTest::newRow("an answer's path") << "ANSWER" << qint64(5) << QByteArray("404 Not Found");
+    }
+
+    void uploadsThatCannotBeKeptAreRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, size);
+        QFETCH(QByteArray, status);
+        ByteHandoff handoff;
+        ByteUploads uploads(largestUpload);
+        HandoffServer server(handoff, uploads, pageOrigin);
+        const QString open = uploads.open();
+        const QString answer = handoff.put("bytes");
+        PageConnection page(server);
+
+        page.post(QString(path).replace("OPEN", open).replace("ANSWER", answer), numberedBytes(size));
+        QVERIFY(page.received().startsWith("HTTP/1.1 " + status));
+        QVERIFY(!uploads.take(open));
+        // The body was skipped: the connection goes on with the next request.
+        page.request("GET", answer);
+        QCOMPARE(bodyOf(page.received()), QByteArray("bytes"));
     }
 };
 

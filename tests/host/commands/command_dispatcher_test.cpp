@@ -3,6 +3,7 @@
 #include "commands/command_dispatcher.h"
 #include "commands/file_task_pool.h"
 #include "fake_file_dialogs.h"
+#include "project_stores.h"
 #include "file_fixtures.h"
 
 #include <QJsonObject>
@@ -40,6 +41,7 @@ private:
     QString pathOf(const QString &name) const { return m_folder.filePath(name); }
 
     QTemporaryDir m_folder;
+    ProjectStores m_stores;
     const std::optional<QString> m_startupProject = QStringLiteral("b.ond");
     const SendHostEvent m_noEvents = [](HostEvent, const QJsonValue &) {};
 
@@ -69,8 +71,12 @@ private slots:
         QTest::newRow("get_audio_duration") << "get_audio_duration"
                                             << QJsonValue(QJsonObject{{"path", pathOf("tone.wav")}}) << "" << 0 << 1
                                             << "2.5";
-        QTest::newRow("save_project") << "save_project" << QJsonValue(QJsonObject{{"content", "{\"saved\":1}"}})
-                                      << pathOf("saved.ond") << 1 << 1 << "null";
+        QTest::newRow("save_project") << "save_project"
+                                      << QJsonValue(QJsonObject{{"upload", m_stores.uploaded("{\"saved\":1}")}})
+                                      << pathOf("saved.ond") << 1 << 1 << "\"" + pathOf("saved.ond") + "\"";
+        QTest::newRow("keep_recovery") << "keep_recovery" << QJsonValue(QJsonObject{{"upload", m_stores.uploaded("[]")}})
+                                       << "" << 0 << 1 << "null";
+        QTest::newRow("find_recovery") << "find_recovery" << QJsonValue(none) << "" << 0 << 0 << "null";
         QTest::newRow("load_project") << "load_project" << QJsonValue(none) << pathOf("show.ond") << 1 << 1
                                       << "\"{\\\"slots\\\":[]}\"";
         QTest::newRow("read_text_file") << "read_text_file" << QJsonValue(QJsonObject{{"path", pathOf("show.ond")}})
@@ -102,7 +108,7 @@ private slots:
         FakeFileDialogs fakeDialogs(dialogChoice);
         ImmediateTasks runner;
         CollectedReplies replies;
-        CommandDispatcher dispatcher(fakeDialogs, runner.runTask(), m_startupProject, m_noEvents);
+        CommandDispatcher dispatcher(fakeDialogs, runner.runTask(), m_startupProject, m_noEvents, m_stores.uploads, m_stores.recovery);
 
         dispatcher.dispatch(command, arguments, replies.reply());
 
@@ -117,9 +123,10 @@ private slots:
         FakeFileDialogs dialogs(pathOf("chosen.ond"));
         ImmediateTasks runner;
         CollectedReplies replies;
-        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_startupProject, m_noEvents);
+        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_startupProject, m_noEvents, m_stores.uploads, m_stores.recovery);
 
-        dispatcher.dispatch("save_project", QJsonObject{{"content", "{\"é\":1}"}}, replies.reply());
+        dispatcher.dispatch("save_project", QJsonObject{{"upload", m_stores.uploaded(QString("{\"é\":1}").toUtf8())}},
+                            replies.reply());
 
         QCOMPARE(readBytes(pathOf("chosen.ond")), QString("{\"é\":1}").toUtf8());
     }
@@ -146,9 +153,14 @@ private slots:
         QTest::newRow("path is a list") << "read_text_file" << QJsonValue(QJsonObject{{"path", QJsonArray{"a"}}})
                                         << "\"path\"";
         QTest::newRow("arguments are not an object") << "read_audio_file" << QJsonValue("/tmp/x.wav") << "\"path\"";
-        QTest::newRow("content missing") << "save_project" << path << "\"content\"";
-        QTest::newRow("content is an object")
-            << "save_project" << QJsonValue(QJsonObject{{"content", QJsonObject{{"slots", 1}}}}) << "\"content\"";
+        QTest::newRow("upload missing") << "save_project" << path << "\"upload\"";
+        QTest::newRow("upload is an object")
+            << "keep_recovery" << QJsonValue(QJsonObject{{"upload", QJsonObject{{"slots", 1}}}}) << "\"upload\"";
+        const QString waiting = m_stores.uploads.open();
+        QTest::newRow("upload still arriving") << "save_project" << QJsonValue(QJsonObject{{"upload", waiting}})
+                                               << "the upload " + waiting + " has not arrived";
+        QTest::newRow("upload never opened") << "keep_recovery" << QJsonValue(QJsonObject{{"upload", "/upload/made-up"}})
+                                             << "the upload /upload/made-up has not arrived";
 
         const QString needsRate = QStringLiteral(
             "command decode_audio_file needs the argument \"sampleRate\" as a whole number from 3000 to 768000");
@@ -173,18 +185,12 @@ private slots:
                                                << "command cancel_audio_decode needs the argument \"loadId\" as a string";
 
         const QString nul(QChar::Null);
-        const QString loneSurrogate(QChar(0xD800));
         QTest::newRow("NUL in a path") << "read_text_file"
                                        << QJsonValue(QJsonObject{{"path", "/etc/hostname" + nul + ".ond"}})
                                        << "command read_text_file needs the argument \"path\" without NUL characters";
         QTest::newRow("NUL in a clip path") << "read_audio_file"
                                             << QJsonValue(QJsonObject{{"path", "/etc/passwd" + nul + "/tone.mp3"}})
                                             << "command read_audio_file needs the argument \"path\" without NUL characters";
-        QTest::newRow("NUL in content") << "save_project" << QJsonValue(QJsonObject{{"content", "{" + nul + "}"}})
-                                        << "command save_project needs the argument \"content\" without NUL characters";
-        QTest::newRow("lone surrogate in content")
-            << "save_project" << QJsonValue(QJsonObject{{"content", "{\"name\":\"" + loneSurrogate + "\"}"}})
-            << "command save_project needs the argument \"content\" as valid Unicode text, without lone surrogates";
         QTest::newRow("lone low surrogate in a path")
             << "get_audio_duration" << QJsonValue(QJsonObject{{"path", "/clips/" + QString(QChar(0xDC00)) + ".wav"}})
             << "command get_audio_duration needs the argument \"path\" as valid Unicode text, without lone surrogates";
@@ -198,7 +204,7 @@ private slots:
         FakeFileDialogs dialogs(pathOf("never.ond"));
         ImmediateTasks runner;
         CollectedReplies replies;
-        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_startupProject, m_noEvents);
+        CommandDispatcher dispatcher(dialogs, runner.runTask(), m_startupProject, m_noEvents, m_stores.uploads, m_stores.recovery);
 
         dispatcher.dispatch(command, arguments, replies.reply());
 
@@ -232,7 +238,7 @@ private slots:
         for (int i = 0; i < 8; ++i)
             runTask([&release] { release.acquire(); });
         FakeFileDialogs dialogs;
-        CommandDispatcher dispatcher(dialogs, runTask, m_startupProject, m_noEvents);
+        CommandDispatcher dispatcher(dialogs, runTask, m_startupProject, m_noEvents, m_stores.uploads, m_stores.recovery);
         AnswerRelay relay;
         QSignalSpy answers(&relay, &AnswerRelay::answered);
 
@@ -247,7 +253,7 @@ private slots:
         FakeFileDialogs dialogs;
         QThreadPool pool;
         CommandDispatcher dispatcher(
-            dialogs, [&pool](std::function<void()> task) { pool.start(std::move(task)); }, m_startupProject, m_noEvents);
+            dialogs, [&pool](std::function<void()> task) { pool.start(std::move(task)); }, m_startupProject, m_noEvents, m_stores.uploads, m_stores.recovery);
         AnswerRelay relay;
         QSignalSpy answers(&relay, &AnswerRelay::answered);
 

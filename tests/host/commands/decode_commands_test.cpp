@@ -3,6 +3,7 @@
 #include "commands/command_dispatcher.h"
 #include "commands/decode_commands.h"
 #include "fake_file_dialogs.h"
+#include "project_stores.h"
 #include "file_fixtures.h"
 
 #include <QJsonObject>
@@ -152,6 +153,7 @@ private:
     }
 
     QTemporaryDir m_folder;
+    ProjectStores m_stores;
 
 private slots:
     void initTestCase() { QVERIFY(m_folder.isValid()); }
@@ -285,7 +287,7 @@ private slots:
         ThreadSafeRecord record;
         FakeFileDialogs dialogs;
         CommandDispatcher dispatcher(
-            dialogs, [&pool](std::function<void()> task) { pool.start(std::move(task)); }, {}, record.sendEvent());
+            dialogs, [&pool](std::function<void()> task) { pool.start(std::move(task)); }, {}, record.sendEvent(), m_stores.uploads, m_stores.recovery);
         const auto decode = [&](const char *loadId) {
             dispatcher.dispatch("decode_audio_file",
                                 QJsonObject{{"path", pathOf("short.wav")}, {"sampleRate", 8000}, {"loadId", loadId}},
@@ -314,7 +316,7 @@ private slots:
         ThreadSafeRecord record;
         FakeFileDialogs dialogs;
         CommandDispatcher dispatcher(
-            dialogs, [&pool](std::function<void()> task) { pool.start(std::move(task)); }, {}, record.sendEvent());
+            dialogs, [&pool](std::function<void()> task) { pool.start(std::move(task)); }, {}, record.sendEvent(), m_stores.uploads, m_stores.recovery);
 
         dispatcher.dispatch("decode_audio_file",
                             QJsonObject{{"path", pathOf("long.flac")}, {"sampleRate", 96000}, {"loadId", "bed"}},

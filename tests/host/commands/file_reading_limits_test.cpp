@@ -152,7 +152,7 @@ private slots:
         ImmediateTasks tasks;
         CollectedReplies replies;
 
-        saveProject(dialogs, tasks.runTask(), QString(projectSizeLimit.bytes + 1, 'x'), replies.reply());
+        saveProject(dialogs, tasks.runTask(), QByteArray(projectSizeLimit.bytes + 1, 'x'), replies.reply());
 
         QCOMPARE(replies.results.size(), 1);
         QCOMPARE(describe(replies.results.first()),

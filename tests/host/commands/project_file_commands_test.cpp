@@ -80,10 +80,10 @@ private slots:
         ImmediateTasks tasks;
         CollectedReplies replies;
 
-        saveProject(dialogs, tasks.runTask(), content, replies.reply());
+        saveProject(dialogs, tasks.runTask(), content.toUtf8(), replies.reply());
 
         QCOMPARE(replies.results.size(), 1);
-        QCOMPARE(describe(replies.results.first()), QStringLiteral("null"));
+        QCOMPARE(describe(replies.results.first()), "\"" + path + "\"");
         QCOMPARE(readBytes(path), content.toUtf8());
         QCOMPARE(answeredText(readTextFile(path)), content);
         QCOMPARE(entriesOf(m_folder->path()), QStringList({"show.ond"}));
@@ -147,7 +147,7 @@ private slots:
             std::optional<FileSizeLimit> limit;
             if (stopsHalfWay)
                 limit.emplace(oldText.size());
-            saveProject(dialogs, tasks.runTask(), QString(oldText.size() * 4, 'n'), replies.reply());
+            saveProject(dialogs, tasks.runTask(), QByteArray(oldText.size() * 4, 'n'), replies.reply());
         }
 
         QCOMPARE(replies.results.size(), 1);
