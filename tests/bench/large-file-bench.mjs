@@ -1,5 +1,5 @@
 // Prints how late key presses reach the page, and the page's longest task, while large clips load
-// and while large project texts move between host and page, each next to an idle board; and each
+// and while large texts move between host and page, each next to an idle board; and each
 // clip's load time next to decodeAudioData of the same bytes in the same run. Not a test: figures
 // only. Run inside a private desktop session, after a build:
 //   bash scripts/test-session.sh node tests/bench/large-file-bench.mjs [wav-megabytes...]
@@ -8,62 +8,12 @@ import { openSync, closeSync, createReadStream, statSync, writeSync, ftruncateSy
 import { createServer } from 'node:http';
 import path from 'node:path';
 import { startApp } from '../e2e/app-harness.js';
-import { focusWindow, pressKeys } from '../e2e/desktop.js';
 import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
-import { ms, pageClockOffset, percentile } from './key-to-sound.js';
-import { withLongestTask } from './longest-task.js';
+import { idleKeyDelays, keyDelaysDuring, printDelays, printKeyDelayNotes } from './key-delays.js';
+import { ms } from './key-to-sound.js';
 
 const megabyte = 1024 * 1024;
 const projectMegabytes = 50;
-const pressGapMs = 20;
-const idlePresses = 100;
-// A key bound to no slot: only its delivery is measured.
-const probeKey = 'z';
-
-const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
-
-/** The time every key-down reaches the page's script, on the page's clock. */
-function recordKeyHandling(page) {
-  return page.evaluate(() => {
-    window.keyHandledAt = [];
-    window.addEventListener('keydown', () => window.keyHandledAt.push(performance.now()), { capture: true });
-  });
-}
-
-/**
- * Presses the probe key again and again while `operation` runs (and `presses` times at least),
- * and answers each press's delay from xdotool's start to the page's key-down handler.
- */
-async function keyDelaysDuring(app, operation, presses = 0) {
-  const { offset } = await pageClockOffset(app.page);
-  const before = await app.page.evaluate(() => window.keyHandledAt.length);
-  const pressedAt = [];
-  let done = false;
-  const presser = (async () => {
-    while (!done || pressedAt.length < presses) {
-      pressedAt.push(performance.now());
-      await pressKeys(probeKey);
-      await pause(pressGapMs);
-    }
-  })();
-  const started = performance.now();
-  const { result, longestTaskMs } = await withLongestTask(app.page, operation);
-  const operationMs = performance.now() - started;
-  done = true;
-  await presser;
-  await app.page.waitForFunction((count) => window.keyHandledAt.length >= count, { timeout: 120000 }, before + pressedAt.length);
-  const handled = await app.page.evaluate((from) => window.keyHandledAt.slice(from), before);
-  return { delays: handled.map((at, index) => at - offset - pressedAt[index]), operationMs, longestTaskMs, result };
-}
-
-function printDelays(label, { delays, operationMs, longestTaskMs }, idle) {
-  const p99 = percentile(delays, 99);
-  const max = Math.max(...delays);
-  const ratio = idle ? ` (${(p99 / percentile(idle.delays, 99)).toFixed(2)}x idle p99)` : '';
-  const took = idle ? `, operation ${ms(operationMs, 0)}` : '';
-  console.log(`${label}: ${delays.length} presses${took}; key-down delay median ${ms(percentile(delays, 50), 1)}, p99 ${ms(p99, 1)}${ratio}, max ${ms(max, 1)}; the page's longest task ${ms(longestTaskMs, 1)}`);
-}
-
 /** A 16-bit stereo 48 kHz WAV file of exactly `bytes` bytes, silent, written without holding it in memory. */
 function writeSilentWav(file, bytes) {
   const header = Buffer.alloc(44);
@@ -170,9 +120,7 @@ const folder = makeTempFolder('ondira-bench-');
 const served = await serveFolder(folder);
 const app = await startApp({ label: 'bench-large-files' });
 try {
-  await recordKeyHandling(app.page);
-  await focusWindow(await app.mainWindow());
-  const idle = await keyDelaysDuring(app, async () => {}, idlePresses);
+  const idle = await idleKeyDelays(app);
   printDelays('Idle board', idle);
 
   for (const { name, label, make } of clips) {
@@ -195,14 +143,12 @@ try {
   const read = await keyDelaysDuring(app, () => app.page.evaluate(async (file) => (await host.invoke('read_text_file', { path: file })).length, project));
   printDelays(`Project read, ${projectMegabytes} MB (read_text_file)`, read, idle);
 
-  // A save's dialog would take the key presses; the same text sent along with a command that
-  // opens none crosses the bridge the same way. The write itself runs on a worker thread.
+  // Saves no longer send their text as an argument (recovery-bench.mjs measures how they go now);
+  // the same text sent along with a command shows what a long argument still costs.
   await app.page.evaluate((text) => { window.largeProject = text; }, projectText(projectMegabytes));
-  const save = await keyDelaysDuring(app, () => app.page.evaluate(() => host.invoke('read_text_file', { path: '/nonexistent.ond', content: window.largeProject }).catch(String)));
-  printDelays(`Project save, ${projectMegabytes} MB of content sent to the host (its dialog and write left out)`, save, idle);
-  console.log('Key-down delay: from starting xdotool to the page\'s keydown handler, on the bench\'s clock (the page\'s clock placed');
-  console.log(`by the quickest of 20 DevTools round trips); a press every ${pressGapMs} ms after the previous one was sent.`);
-  console.log('The page\'s longest task: the longest task of the renderer\'s main thread while the operation ran, from a DevTools trace.');
+  const argument = await keyDelaysDuring(app, () => app.page.evaluate(() => host.invoke('read_text_file', { path: '/nonexistent.ond', content: window.largeProject }).catch(String)));
+  printDelays(`${projectMegabytes} MB of text sent to the host as a command's argument`, argument, idle);
+  printKeyDelayNotes();
 } finally {
   await app.stop();
   served.close();
