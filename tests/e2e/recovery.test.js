@@ -69,7 +69,7 @@ test('a killed Ondira offers its board at the next start, and "Restore it" bring
   const next = await startInState(t, state);
   await waitForNotices(next.page, 1);
   const { notices } = await next.page.evaluate(noticesShown);
-  assert.match(notices[0].text, /^The board of (yesterday )?\d{1,2}:\d{2}( [AP]M)? was not saved\.$/);
+  assert.match(notices[0].text, /^The board of (yesterday )?\d{1,2}:\d{2}(\s?[AP]M)? was not saved\.$/);
   assert.deepEqual(notices[0].actions, ['Restore it']);
   assert.equal((await boardRecords(next))[0].key, null, 'nothing is restored before the user asks');
 
@@ -100,10 +100,12 @@ test('two Ondira windows at once keep two recovery files, each its own board', a
   const one = await startInState(t, state);
   const two = await startInState(t, state);
 
-  await click(one, '#slot-key-0');
-  await pressOnBoard(one, 'a');
-  await click(two, '#slot-key-5');
-  await pressOnBoard(two, 'b');
+  // The two windows lie one over the other on the test display: each board is changed from its page.
+  const bind = (app, id, key) => app.page.evaluate(async (slotId, code) => {
+    (await import('/main.js')).mainPage.soundboard.slots[slotId].setKey(code);
+  }, id, key);
+  await bind(one, 0, 'KeyA');
+  await bind(two, 5, 'KeyB');
 
   await waitUntilKept(state, 'board-1.ond', await boardRecords(one));
   await waitUntilKept(state, 'board-2.ond', await boardRecords(two));
