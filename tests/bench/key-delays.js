@@ -37,21 +37,21 @@ export async function keyDelaysDuring(app, operation, presses = 0) {
     }
   })();
   const started = performance.now();
-  const { result, longestTaskMs } = await withLongestTask(app.page, operation);
+  const { result, longestTaskMs, longestTaskCpuMs } = await withLongestTask(app.page, operation);
   const operationMs = performance.now() - started;
   done = true;
   await presser;
   await app.page.waitForFunction((count) => window.keyHandledAt.length >= count, { timeout: 120000 }, before + pressedAt.length);
   const handled = await app.page.evaluate((from) => window.keyHandledAt.slice(from), before);
-  return { delays: handled.map((at, index) => at - offset - pressedAt[index]), operationMs, longestTaskMs, result };
+  return { delays: handled.map((at, index) => at - offset - pressedAt[index]), operationMs, longestTaskMs, longestTaskCpuMs, result };
 }
 
-export function printDelays(label, { delays, operationMs, longestTaskMs }, idle) {
+export function printDelays(label, { delays, operationMs, longestTaskMs, longestTaskCpuMs }, idle) {
   const p99 = percentile(delays, 99);
   const max = Math.max(...delays);
   const ratio = idle ? ` (${(p99 / percentile(idle.delays, 99)).toFixed(2)}x idle p99)` : '';
   const took = idle ? `, operation ${ms(operationMs, 0)}` : '';
-  console.log(`${label}: ${delays.length} presses${took}; key-down delay median ${ms(percentile(delays, 50), 1)}, p99 ${ms(p99, 1)}${ratio}, max ${ms(max, 1)}; the page's longest task ${ms(longestTaskMs, 1)}`);
+  console.log(`${label}: ${delays.length} presses${took}; key-down delay median ${ms(percentile(delays, 50), 1)}, p99 ${ms(p99, 1)}${ratio}, max ${ms(max, 1)}; the page's longest task ${ms(longestTaskMs, 1)} by the clock, ${ms(longestTaskCpuMs, 1)} by its thread's running time`);
 }
 
 /** Starts recording key-downs and focuses the board, then answers the delays of an idle board. */
@@ -65,5 +65,6 @@ export async function idleKeyDelays(app) {
 export function printKeyDelayNotes() {
   console.log('Key-down delay: from starting xdotool to the page\'s keydown handler, on the bench\'s clock (the page\'s clock placed');
   console.log(`by the quickest of 20 DevTools round trips); a press every ${pressGapMs} ms after the previous one was sent.`);
-  console.log('The page\'s longest task: the longest task of the renderer\'s main thread while the operation ran, from a DevTools trace.');
+  console.log('The page\'s longest task: the longest task of the renderer\'s main thread while the operation ran, from a DevTools trace;');
+  console.log('by the clock, and by the time the thread itself ran, which a machine busy with other work does not stretch.');
 }

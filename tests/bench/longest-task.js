@@ -5,11 +5,12 @@ const taskEvent = 'ThreadControllerImpl::RunTask';
 
 /**
  * Runs `operation` while the renderer is traced, and answers its result with the longest task of
- * the page's main thread in that time, in milliseconds.
+ * the page's main thread in that time, in milliseconds: by the clock, and by the thread's own
+ * running time, which a busy machine does not stretch.
  * @template T
  * @param {import('puppeteer-core').Page} page
  * @param {() => Promise<T>} operation
- * @returns {Promise<{result: T, longestTaskMs: number}>}
+ * @returns {Promise<{result: T, longestTaskMs: number, longestTaskCpuMs: number}>}
  */
 export async function withLongestTask(page, operation) {
   const session = await page.createCDPSession();
@@ -19,7 +20,7 @@ export async function withLongestTask(page, operation) {
   await session.send('Tracing.start', { traceConfig: { includedCategories: ['toplevel', '__metadata'] }, transferMode: 'ReportEvents' });
   try {
     const result = await operation();
-    return { result, longestTaskMs: await finish() };
+    return { result, ...(await finish()) };
   } catch (error) {
     await finish();
     throw error;
@@ -33,6 +34,9 @@ export async function withLongestTask(page, operation) {
     if (mains.length === 0) throw new Error('the trace names no renderer main thread');
     const isMain = (event) => mains.some((main) => main.pid === event.pid && main.tid === event.tid);
     const tasks = events.filter((event) => event.ph === 'X' && event.name === taskEvent && isMain(event));
-    return Math.max(0, ...tasks.map((task) => task.dur / 1000));
+    return {
+      longestTaskMs: Math.max(0, ...tasks.map((task) => task.dur / 1000)),
+      longestTaskCpuMs: Math.max(0, ...tasks.map((task) => (task.tdur ?? task.dur) / 1000)),
+    };
   }
 }

@@ -34,6 +34,7 @@ function boardSlots(name) {
   const boards = {
     'no slots': [],
     'one empty slot': [slot(0, {})],
+    'a record too long for one slice, of characters outside the BMP': [slot(0, { settings: { notes: '😀'.repeat(200000) } }), slot(1, {})],
     'slots with odd settings members': Array.from({ length: 40 }, (_, id) => slot(id, {
       filePath: `C:\\Clips\\Tür ${id}.wav`, key: id % 2 ? `Key${id}` : null, settings: { ...odd, order: id },
       isMinimized: id % 3 === 0, regionStart: id / 7,
@@ -43,7 +44,7 @@ function boardSlots(name) {
 }
 
 describe('the project text made in slices', () => {
-  for (const name of ['no slots', 'one empty slot', 'slots with odd settings members']) {
+  for (const name of ['no slots', 'one empty slot', 'a record too long for one slice, of characters outside the BMP', 'slots with odd settings members']) {
     test(`holds the same bytes as the whole text: ${name}`, async () => {
       const { sliced, whole } = await page.evaluate(async (board) => {
         const { projectBlob } = await import('/project/project-blob.js');
