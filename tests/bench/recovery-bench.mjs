@@ -46,6 +46,8 @@ function keepBoard(page, times) {
     const { soundboard } = (await import('/main.js')).mainPage;
     const { projectBlob } = await import('/project/project-blob.js');
     const { hostRecoveryStorage } = await import('/ui/host/recovery-storage.js');
+    // Begun in a task of the page's own, as the keeper's timer begins a write, so the trace counts it.
+    await new Promise((resolve) => setTimeout(resolve));
     let bytes = 0;
     for (let write = 0; write < count; write++) {
       const blob = await projectBlob(soundboard.slots, [{ recoveryOf: null }]);
@@ -64,14 +66,18 @@ function saveBoard(page) {
   return keepBoard(page, 1);
 }
 
-/** The board's project text made at once and sent as one command's argument, as saves went before. */
+/**
+ * The board's project text made at once and sent as one command's argument, as saves went
+ * before; begun in a task of the page's own, as a menu's event begins a save, so the trace counts it.
+ */
 function sendAsArgument(page) {
   return page.evaluate(async () => {
     const { soundboard } = (await import('/main.js')).mainPage;
     const { projectText } = await import('/project/project-text.js');
-    const content = projectText(soundboard.slots);
-    await host.invoke('read_text_file', { path: '/nonexistent.ond', content }).catch(String);
-    return content.length;
+    return new Promise((resolve) => setTimeout(() => {
+      const content = projectText(soundboard.slots);
+      host.invoke('read_text_file', { path: '/nonexistent.ond', content }).catch(String).then(() => resolve(content.length));
+    }));
   });
 }
 
@@ -97,7 +103,7 @@ try {
   printDelays(`Project save, ${(saved.result / megabyte).toFixed(0)} MB, made in slices and uploaded (dialog left out)`, saved, idleLarge);
   const argument = await keyDelaysDuring(app, () => sendAsArgument(app.page));
   printDelays(`  the same text made at once and sent as one command argument, as saves went before`, argument, idleLarge);
-  console.log(`  longest task, sliced save / as before: ${(saved.longestTaskMs / argument.longestTaskMs).toFixed(3)} (${ms(saved.longestTaskMs, 1)} / ${ms(argument.longestTaskMs, 1)})`);
+  console.log(`  longest task, sliced save / as before: ${(saved.longestTaskMs / argument.longestTaskMs).toFixed(3)} by the clock, ${(saved.longestTaskCpuMs / argument.longestTaskCpuMs).toFixed(3)} by running time (${ms(saved.longestTaskCpuMs, 1)} / ${ms(argument.longestTaskCpuMs, 1)})`);
   printKeyDelayNotes();
 } finally {
   await app.stop();
