@@ -103,7 +103,8 @@ function listenToSoundServer(notices, soundboard) {
  * Builds the board of eight empty slots and registers the page-wide listeners. The menu's and the
  * sound server's subscriptions are asked for before the board is built and are in place when
  * `menuListened` and `soundServerListened` are fulfilled; everything up to the keyboard handler happens at once; the file-drag subscriptions
- * follow one after the other and are in place when `fileDragsListened` is fulfilled.
+ * follow one after the other and are in place when `fileDragsListened` is fulfilled. A board a
+ * previous run left is offered once `recoveryOffered` is fulfilled; only then is this board kept.
  */
 export function init() {
   const container = /** @type {HTMLElement} */ (document.getElementById('slots-container'));
