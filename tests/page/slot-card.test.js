@@ -53,9 +53,10 @@ async function boardOnBlankPage(host = new FakeHost(), count = 2) {
   return opened;
 }
 
-/** The page's host calls after start-up, as [command, args]. */
+/** The page's host calls after start-up, as [command, args], without the board's recovery writes. */
 function hostCalls(host) {
-  return host.calls.filter((call) => call.command !== 'get_startup_file').map(({ command, args }) => [command, args]);
+  const notTheCards = ['get_startup_file', 'find_recovery', 'keep_recovery'];
+  return host.calls.filter((call) => !notTheCards.includes(call.command)).map(({ command, args }) => [command, args]);
 }
 
 function isShown(page, selector) {
