@@ -10,6 +10,10 @@ FileTypeFilter projectFileFilter();
 inline const SizeLimit projectSizeLimit{64 * 1024 * 1024, QStringLiteral("a project file")};
 inline const QString proposedProjectFileName = QStringLiteral("progetto.ond");
 
+// Why content of `size` UTF-16 units is not written, or empty when it is within the project limit.
+// Each unit is at least one byte of UTF-8, so the check is cheap enough for the UI thread.
+QString whyProjectIsTooLarge(qsizetype size);
+
 // Shows the save dialog and writes `content` there; null when written and when cancelled. Content
 // over the project limit is refused before the dialog opens.
 void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QString &content, const CommandReply &reply);
