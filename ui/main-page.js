@@ -5,7 +5,9 @@ import { openNewOutput, reopenOutput } from '../engine/audio-context.js';
 import { Soundboard } from '../engine/soundboard.js';
 import { loadFailureText } from '../project/error-text.js';
 import { ProjectFiles } from '../project/project-files.js';
+import { ShowCollector } from '../project/show-collector.js';
 import { Board } from './board/board.js';
+import { CollectReport } from './collect-report.js';
 import { listenToFileDrags } from './board/file-drop.js';
 import { Keyboard } from './board/keyboard.js';
 import { frameLoop } from './frame-loop.js';
@@ -14,6 +16,7 @@ import { hostClipSource } from './host/clip-source.js';
 import { listenToHost } from './host/host-events.js';
 import { pickAudioFile } from './host/pick-audio-file.js';
 import { hostProjectStorage } from './host/project-storage.js';
+import { hostShowCollection } from './host/show-collection.js';
 import { NoticeArea } from './notice-area.js';
 import { RestoreReport } from './restore-report.js';
 import { CompressorEditor } from './settings/compressor-editor.js';
@@ -39,11 +42,13 @@ function releaseFocusInside(container) {
 /**
  * The File menu's project items and Help's About item, subscribed together.
  * @param {ProjectFiles} projects
+ * @param {ShowCollector} collector
  */
-function listenToMenu(projects) {
+function listenToMenu(projects, collector) {
   return Promise.all([
     listenToHost('request-save', () => projects.saveProject()),
     listenToHost('request-load', () => projects.loadProject()),
+    listenToHost('request-collect', () => collector.collect()),
     listenToHost('open-about', activateAboutOpener),
   ]);
 }
@@ -132,7 +137,8 @@ export function init() {
     showFailure: showError,
     showRestoreOutcome: (outcome) => restoreReport.show(outcome),
   });
-  const menuListened = listenToMenu(projects);
+  const collector = new ShowCollector(soundboard, hostShowCollection, new CollectReport(notices));
+  const menuListened = listenToMenu(projects, collector);
   const soundServerListened = listenToSoundServer(notices, soundboard);
   for (let id = 0; id < INITIAL_SLOT_COUNT; id++) soundboard.addSlot();
   const lifetime = new AbortController();
@@ -154,5 +160,5 @@ export function init() {
     const subscriptions = [...(await menuListened), ...(await soundServerListened), ...(await fileDragsListened)];
     for (const unsubscribe of subscriptions) unsubscribe();
   }
-  return { soundboard, board, keyboard, settingsDialog, projects, notices, menuListened, soundServerListened, fileDragsListened, dispose };
+  return { soundboard, board, keyboard, settingsDialog, projects, collector, notices, menuListened, soundServerListened, fileDragsListened, dispose };
 }
