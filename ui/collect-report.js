@@ -67,16 +67,30 @@ export class CollectReport {
     let latest = null;
     /** @type {import('./notice-area.js').Notice | null} */
     let shown = null;
+    const showLatest = () => shown?.update(collectProgressContent(folder, latest, cancel));
     const timer = setTimeout(() => { shown = this.notices.show(collectProgressContent(folder, latest, cancel)); }, PROGRESS_DELAY_MS);
+    // An update puts new buttons in place: one made between a press and its release would lose
+    // the click, so the progress waits until the click is done.
+    const lifetime = new AbortController();
+    let pressed = false;
+    const release = () => {
+      pressed = false;
+      setTimeout(showLatest);
+    };
+    window.addEventListener('pointerdown', () => { pressed = true; }, { capture: true, signal: lifetime.signal });
+    window.addEventListener('pointerup', release, { capture: true, signal: lifetime.signal });
+    window.addEventListener('pointercancel', release, { capture: true, signal: lifetime.signal });
     return {
       /** @type {(copiedBytes: number, totalBytes: number) => void} */
       progress: (copiedBytes, totalBytes) => {
         latest = { copiedBytes, totalBytes };
-        shown?.update(collectProgressContent(folder, latest, cancel));
+        if (!pressed) showLatest();
       },
       end: () => {
         clearTimeout(timer);
+        lifetime.abort();
         shown?.dismiss();
+        shown = null;
       },
     };
   }
