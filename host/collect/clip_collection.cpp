@@ -19,7 +19,7 @@
 namespace {
 
 // Large enough that a copy runs at the disk's speed, small enough that a cancel is felt at once.
-constexpr qint64 copyChunkBytes = 1024 * 1024;
+constexpr qint64 copyChunkBytes = 4 * 1024 * 1024;
 constexpr qint64 progressIntervalMs = 100;
 
 // A clip file as the system knows it, so the same file named by two paths is copied once.
@@ -154,17 +154,13 @@ private:
         if (auto *error = std::get_if<QString>(&created))
             return *error;
         NewFile &output = std::get<NewFile>(created);
-        QByteArray chunk(copyChunkBytes, Qt::Uninitialized);
         while (!isCancelled()) {
-            const ssize_t count = ::read(input, chunk.data(), size_t(chunk.size()));
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                return osErrorText(errno);
+            const auto appended = output.appendFrom(input, copyChunkBytes);
+            if (const auto *error = std::get_if<QString>(&appended))
+                return *error;
+            const qint64 count = std::get<qint64>(appended);
             if (count == 0)
                 return output.finish();
-            if (QString error = output.write(chunk.constData(), count); !error.isEmpty())
-                return error;
             m_copiedBytes += count;
             if (m_sinceProgress.elapsed() >= progressIntervalMs)
                 reportProgress();

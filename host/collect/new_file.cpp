@@ -23,7 +23,8 @@ std::variant<NewFile, QString> NewFile::create(const QString &path)
 NewFile::NewFile(QByteArray systemPath, int fd) : m_systemPath(std::move(systemPath)), m_fd(fd) {}
 
 NewFile::NewFile(NewFile &&other) noexcept
-    : m_systemPath(std::move(other.m_systemPath)), m_fd(std::exchange(other.m_fd, -1))
+    : m_systemPath(std::move(other.m_systemPath)), m_fd(std::exchange(other.m_fd, -1)),
+      m_copyInKernel(other.m_copyInKernel), m_buffer(std::move(other.m_buffer))
 {
 }
 
@@ -45,6 +46,48 @@ QString NewFile::write(const char *data, qint64 size)
         size -= written;
     }
     return {};
+}
+
+namespace {
+
+// What a kernel copy answers where the two files' systems cannot copy between themselves.
+bool kernelCannotCopy(int errorNumber)
+{
+    return errorNumber == EXDEV || errorNumber == ENOSYS || errorNumber == EOPNOTSUPP || errorNumber == EINVAL;
+}
+
+}  // namespace
+
+std::variant<qint64, QString> NewFile::appendFrom(int input, qint64 maxBytes)
+{
+    while (m_copyInKernel) {
+        // No byte passes through this process: several times quicker than reading and writing.
+        const ssize_t copied = ::copy_file_range(input, nullptr, m_fd, nullptr, size_t(maxBytes), 0);
+        if (copied > 0)
+            return qint64(copied);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0 && !kernelCannotCopy(errno))
+            return osErrorText(errno);
+        // Some file systems answer 0 where they cannot copy: a plain read tells the true end.
+        m_copyInKernel = false;
+    }
+    return appendThroughBuffer(input, maxBytes);
+}
+
+std::variant<qint64, QString> NewFile::appendThroughBuffer(int input, qint64 maxBytes)
+{
+    m_buffer.resize(maxBytes);
+    for (;;) {
+        const ssize_t count = ::read(input, m_buffer.data(), size_t(m_buffer.size()));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return osErrorText(errno);
+        if (QString error = write(m_buffer.constData(), count); !error.isEmpty())
+            return error;
+        return qint64(count);
+    }
 }
 
 QString NewFile::finish()

@@ -22,6 +22,9 @@ public:
 
     // Empty once every byte is written; otherwise the system's reason.
     QString write(const char *data, qint64 size);
+    // Appends up to `maxBytes` read from `input` at its current offset; answers how many, 0 at the
+    // input's end, or the system's reason.
+    std::variant<qint64, QString> appendFrom(int input, qint64 maxBytes);
     // Closes the file and keeps it; empty on success, otherwise the system's reason, and the file
     // is removed.
     QString finish();
@@ -30,8 +33,13 @@ private:
     NewFile(QByteArray systemPath, int fd);
     void discard();
 
+    std::variant<qint64, QString> appendThroughBuffer(int input, qint64 maxBytes);
+
     QByteArray m_systemPath;
     int m_fd;
+    // Copies stay in the kernel until the file systems refuse it; then they go through `m_buffer`.
+    bool m_copyInKernel = true;
+    QByteArray m_buffer;
 };
 
 // Writes `bytes` to a new file at `path`; empty on success, otherwise the system's reason, and

@@ -153,6 +153,26 @@ private slots:
         QCOMPARE(readBytes(target + "/clips/door.wav"), QByteArray("door"));
     }
 
+    // The kernel copies within a file system; between two it may refuse, and the bytes then go
+    // through the host. Either way the copy is whole, over several chunks.
+    void aClipOnAnotherFileSystemIsCopiedWhole()
+    {
+        QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/ondira-collect-XXXXXX"));
+        if (!otherFileSystem.isValid())
+            QSKIP("no /dev/shm to hold a clip on another file system");
+        QByteArray bytes(9 * 1024 * 1024 + 7, Qt::Uninitialized);
+        for (qsizetype index = 0; index < bytes.size(); ++index)
+            bytes[index] = char(index * 31 % 251);
+        const QString bed = otherFileSystem.filePath("bed.wav");
+        QVERIFY(writeBytes(bed, bytes));
+        const QString target = pathOf("target");
+
+        const auto collected = collectClips({.folder = target, .paths = {bed}});
+
+        QCOMPARE(std::get<QList<CollectedClip>>(collected).first().collectedPath, target + "/clips/bed.wav");
+        QVERIFY(readBytes(target + "/clips/bed.wav") == bytes);
+    }
+
     void aCancelRemovesTheCopiesMadeSoFar()
     {
         const QString door = clip("door.wav", "door");
