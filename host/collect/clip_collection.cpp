@@ -71,38 +71,18 @@ public:
 
     std::variant<QList<CollectedClip>, QString> run(const QString &folder)
     {
-        if (QString refusal = whyFolderCannotTakeShow(folder); !refusal.isEmpty())
+        if (QString refusal = makeClipsFolder(folder); !refusal.isEmpty())
             return refusal;
-        m_clipsFolder = QDir(folder).filePath(collectedClipsFolderName);
-        if (::mkdir(QFile::encodeName(m_clipsFolder).constData(), 0777) != 0)
-            return osErrorText(errno);
-
         QList<CollectedClip> clips;
-        QList<qsizetype> sourceOfClip;
         for (const QString &path : m_request.paths) {
             clips.append({path, {}, {}});
-            sourceOfClip.append(addSource(path, clips.last()));
+            m_sourceOfClip.append(addSource(path, clips.last()));
         }
-        const QStringList names = collectedNames(sourceNames());
-        m_sinceProgress.start();
-        for (qsizetype index = 0; index < m_sources.size(); ++index) {
-            m_sources[index].collectedPath = QDir(m_clipsFolder).filePath(names[index]);
-            m_sources[index].error = copy(m_sources[index]);
-            reportProgress();
-            if (isCancelled()) {
-                removeCopies();
-                return collectCancelledText;
-            }
+        if (!copySources()) {
+            removeCopies();
+            return collectCancelledText;
         }
-        for (qsizetype index = 0; index < clips.size(); ++index) {
-            if (sourceOfClip[index] < 0)
-                continue;
-            const CopiedSource &source = m_sources[sourceOfClip[index]];
-            if (source.error.isEmpty())
-                clips[index].collectedPath = source.collectedPath;
-            else
-                clips[index].error = source.error;
-        }
+        tellCopies(clips);
         return clips;
     }
 
@@ -131,6 +111,46 @@ private:
         m_sources.append({file, {}, {}});
         m_totalBytes += file.size;
         return m_sources.size() - 1;
+    }
+
+    // Empty once the clips folder is made inside `folder`, an empty or new folder; otherwise why not.
+    QString makeClipsFolder(const QString &folder)
+    {
+        if (QString refusal = whyFolderCannotTakeShow(folder); !refusal.isEmpty())
+            return refusal;
+        m_clipsFolder = QDir(folder).filePath(collectedClipsFolderName);
+        if (::mkdir(QFile::encodeName(m_clipsFolder).constData(), 0777) != 0)
+            return osErrorText(errno);
+        return {};
+    }
+
+    // False when cancelled; each copy that failed keeps its reason.
+    bool copySources()
+    {
+        const QStringList names = collectedNames(sourceNames());
+        m_sinceProgress.start();
+        for (qsizetype index = 0; index < m_sources.size(); ++index) {
+            m_sources[index].collectedPath = QDir(m_clipsFolder).filePath(names[index]);
+            m_sources[index].error = copy(m_sources[index]);
+            reportProgress();
+            if (isCancelled())
+                return false;
+        }
+        return true;
+    }
+
+    // Each clip readable at the start gets its file's copy, or why the copy failed.
+    void tellCopies(QList<CollectedClip> &clips) const
+    {
+        for (qsizetype index = 0; index < clips.size(); ++index) {
+            if (m_sourceOfClip[index] < 0)
+                continue;
+            const CopiedSource &source = m_sources[m_sourceOfClip[index]];
+            if (source.error.isEmpty())
+                clips[index].collectedPath = source.collectedPath;
+            else
+                clips[index].error = source.error;
+        }
     }
 
     QStringList sourceNames() const
@@ -187,6 +207,8 @@ private:
     const CollectRequest &m_request;
     QString m_clipsFolder;
     QList<CopiedSource> m_sources;
+    // For each clip asked for, the index of its file in `m_sources`; -1 for one that cannot be read.
+    QList<qsizetype> m_sourceOfClip;
     qint64 m_copiedBytes = 0;
     qint64 m_totalBytes = 0;
     QElapsedTimer m_sinceProgress;
