@@ -14,7 +14,7 @@ import { withLongestTask } from './longest-task.js';
 
 const slotCount = 64;
 const clipSeconds = 30;
-const rounds = 3;
+const rounds = 4;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
@@ -73,14 +73,17 @@ try {
     const collects = [];
     const copies = [];
     const longestTasks = [];
+    // Alternating which goes first, so neither always meets the other's writes still going to disk.
     for (let round = 0; round < rounds; round++) {
+      const copy = () => copies.push(copyTime(showFolder, path.join(folder, `copied-${round}`)));
+      if (round % 2 === 1) copy();
       const target = path.join(folder, `collected-${round}`);
       const { result, longestTaskMs } = await withLongestTask(app.page, () => collectTime(app.page, target));
       const copied = readdirSync(path.join(target, 'clips')).length;
       if (copied !== slotCount) throw new Error(`${copied} of ${slotCount} clips collected`);
       collects.push(result);
       longestTasks.push(longestTaskMs);
-      copies.push(copyTime(showFolder, path.join(folder, `copied-${round}`)));
+      if (round % 2 === 0) copy();
     }
     const megabytes = (slotCount * sineWav({ seconds: clipSeconds, channels: 2 }).length) / (1024 * 1024);
     console.log(`${slotCount} clips of ${clipSeconds} s stereo WAV, ${megabytes.toFixed(0)} MB, ${rounds} rounds (medians):`);
