@@ -6,7 +6,9 @@ import { Soundboard } from '../engine/soundboard.js';
 import { loadFailureText } from '../project/error-text.js';
 import { ProjectFiles } from '../project/project-files.js';
 import { RecoveryKeeper } from '../project/recovery-keeper.js';
+import { ShowCollector } from '../project/show-collector.js';
 import { Board } from './board/board.js';
+import { CollectReport } from './collect-report.js';
 import { listenToFileDrags } from './board/file-drop.js';
 import { Keyboard } from './board/keyboard.js';
 import { frameLoop } from './frame-loop.js';
@@ -16,6 +18,7 @@ import { listenToHost } from './host/host-events.js';
 import { pickAudioFile } from './host/pick-audio-file.js';
 import { hostProjectStorage } from './host/project-storage.js';
 import { hostRecoveryStorage } from './host/recovery-storage.js';
+import { hostShowCollection } from './host/show-collection.js';
 import { NoticeArea } from './notice-area.js';
 import { offerRecovery } from './recovery-offer.js';
 import { RestoreReport } from './restore-report.js';
@@ -42,11 +45,13 @@ function releaseFocusInside(container) {
 /**
  * The File menu's project items and Help's About item, subscribed together.
  * @param {ProjectFiles} projects
+ * @param {ShowCollector} collector
  */
-function listenToMenu(projects) {
+function listenToMenu(projects, collector) {
   return Promise.all([
     listenToHost('request-save', () => projects.saveProject()),
     listenToHost('request-load', () => projects.loadProject()),
+    listenToHost('request-collect', () => collector.collect()),
     listenToHost('open-about', activateAboutOpener),
   ]);
 }
@@ -136,7 +141,8 @@ export function init() {
     showFailure: showError,
     showRestoreOutcome: (outcome) => restoreReport.show(outcome),
   });
-  const menuListened = listenToMenu(projects);
+  const collector = new ShowCollector(soundboard, hostShowCollection, new CollectReport(notices));
+  const menuListened = listenToMenu(projects, collector);
   const soundServerListened = listenToSoundServer(notices, soundboard);
   for (let id = 0; id < INITIAL_SLOT_COUNT; id++) soundboard.addSlot();
   const recoveryKeeper = new RecoveryKeeper(soundboard, hostRecoveryStorage, {
@@ -171,7 +177,7 @@ export function init() {
     for (const unsubscribe of subscriptions) unsubscribe();
   }
   return {
-    soundboard, board, keyboard, settingsDialog, projects, notices, menuListened, soundServerListened, fileDragsListened,
-    recoveryOffered, dispose,
+    soundboard, board, keyboard, settingsDialog, projects, collector, notices, menuListened, soundServerListened,
+    fileDragsListened, recoveryOffered, dispose,
   };
 }

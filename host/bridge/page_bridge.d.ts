@@ -16,6 +16,14 @@ interface HostDecodedClip {
   release(): Promise<void>;
 }
 
+/** What became of one clip of a collect: the path of its copy, or why it has none; one of the two is
+ * null. */
+interface HostCollectedClip {
+  readonly path: string;
+  readonly collectedPath: string | null;
+  readonly error: string | null;
+}
+
 /** No arguments: the call may leave them out. */
 type NoHostArguments = Record<string, never>;
 
@@ -45,6 +53,17 @@ interface HostCommands {
   /** The recovery file an instance left without a clean exit, with the time of its last write in
    * milliseconds since the epoch, while this instance has not written over it; or null. */
   find_recovery: { args: NoHostArguments; answer: { path: string; savedAt: number } | null };
+  /** Shows the folder chooser for a collected show; the chosen folder, or null when the user cancels. */
+  pick_collect_folder: { args: NoHostArguments; answer: string | null };
+  /** Copies each clip into `clips/` of `folder`, an empty or new folder, on the host's pool; what
+   * became of each path, in order. The same file is copied once, same-named clips get numbered
+   * names, nothing that exists is written over. Rejects when the folder is not empty or when
+   * cancelled ("the collect was cancelled"), and then leaves no copy. */
+  collect_clips: { args: { folder: string; paths: string[]; collectId: string }; answer: HostCollectedClip[] };
+  /** Stops the collect under way with that id; null at once, also for an unknown id. */
+  cancel_collect: { args: { collectId: string }; answer: null };
+  /** Writes `content` to a new file; rejects, writing nothing, when anything is already there. */
+  create_project_file: { args: { path: string; content: string }; answer: null };
   /** The project named on the command line, or null. */
   get_startup_file: { args: NoHostArguments; answer: string | null };
 }
@@ -64,6 +83,8 @@ interface HostEvents {
   'request-save': null;
   /** File > Load Project. */
   'request-load': null;
+  /** File > Collect Show. */
+  'request-collect': null;
   /** Help > About. */
   'open-about': null;
   /** Files dragged from outside entered the window. */
@@ -76,6 +97,8 @@ interface HostEvents {
   'file-drop': { paths: string[]; x: number; y: number };
   /** How far the decode of the load `loadId` has come, from 0 to 1. */
   'decode-progress': { loadId: string; fraction: number };
+  /** How far the collect `collectId` has come: bytes copied of all there are to copy. */
+  'collect-progress': { collectId: string; copiedBytes: number; totalBytes: number };
   /** The sound server stopped. */
   'sound-server-lost': null;
   /** A sound server answers again on the same socket. */

@@ -1,5 +1,7 @@
 #include "command_dispatcher.h"
 
+#include <QJsonArray>
+
 #include <cmath>
 
 namespace {
@@ -20,33 +22,60 @@ bool isSampleRate(const QJsonValue &value)
     return value.isDouble() && number == std::floor(number) && number >= lowestSampleRate && number <= highestSampleRate;
 }
 
+// Empty when the text can be used as a path or a file's content; otherwise what it needs instead.
+QString whyTextIsRefused(const QString &text)
+{
+    // A NUL ends a path for the system: the rest of the text would name another file.
+    if (text.contains(QChar::Null))
+        return QStringLiteral("without NUL characters");
+    if (hasLoneSurrogate(text))
+        return QStringLiteral("as valid Unicode text, without lone surrogates");
+    return {};
+}
+
+// Empty when every element is a usable text; otherwise what the list needs instead.
+QString whyTextListIsRefused(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return QStringLiteral("as a list of strings");
+    for (const QJsonValue element : value.toArray()) {
+        if (!element.isString())
+            return QStringLiteral("as a list of strings");
+        if (QString refusal = whyTextIsRefused(element.toString()); !refusal.isEmpty())
+            return refusal;
+    }
+    return {};
+}
+
+// Empty when the argument can be used as it is; otherwise what it needs instead.
+QString whatArgumentNeeds(const CommandArgument &argument, const QJsonValue &value)
+{
+    switch (argument.kind) {
+    case ArgumentKind::SampleRate:
+        return isSampleRate(value) ? QString()
+                                   : QStringLiteral("as a whole number from %1 to %2").arg(lowestSampleRate).arg(highestSampleRate);
+    case ArgumentKind::TextList:
+        return whyTextListIsRefused(value);
+    case ArgumentKind::Text:
+        return value.isString() ? whyTextIsRefused(value.toString()) : QStringLiteral("as a string");
+    }
+    return {};
+}
+
 // Empty when the argument can be used as it is; otherwise the calling layer's rejection.
 QString whyArgumentIsRefused(const QString &command, const CommandArgument &argument, const QJsonValue &value)
 {
-    const auto needs = [&](const QString &what) {
-        return QStringLiteral("command %1 needs the argument \"%2\" %3").arg(command, argument.name, what);
-    };
-    if (argument.kind == ArgumentKind::SampleRate) {
-        if (!isSampleRate(value))
-            return needs(QStringLiteral("as a whole number from %1 to %2").arg(lowestSampleRate).arg(highestSampleRate));
+    const QString needed = whatArgumentNeeds(argument, value);
+    if (needed.isEmpty())
         return {};
-    }
-    if (!value.isString())
-        return needs(QStringLiteral("as a string"));
-    const QString text = value.toString();
-    // A NUL ends a path for the system: the rest of the text would name another file.
-    if (text.contains(QChar::Null))
-        return needs(QStringLiteral("without NUL characters"));
-    if (hasLoneSurrogate(text))
-        return needs(QStringLiteral("as valid Unicode text, without lone surrogates"));
-    return {};
+    return QStringLiteral("command %1 needs the argument \"%2\" %3").arg(command, argument.name, needed);
 }
 
 }  // namespace
 
 CommandDispatcher::CommandDispatcher(FileDialogs &dialogs, RunTask runTask, const std::optional<QString> &startupProject,
                                      SendHostEvent sendEvent, ByteUploads &uploads, RecoveryFile &recovery)
-    : m_context{dialogs, std::move(runTask), std::move(sendEvent), std::make_shared<RunningDecodes>(),
+    : m_context{dialogs, std::move(runTask), std::move(sendEvent), std::make_shared<RunningTasks>(), std::make_shared<RunningTasks>(),
                 startupProject ? QJsonValue(*startupProject) : QJsonValue(QJsonValue::Null), uploads, recovery}
 {
 }

@@ -1,12 +1,15 @@
 #include "command_table.h"
 
 #include "audio_file_commands.h"
+#include "collect_commands.h"
 #include "decode_commands.h"
 #include "project_file_commands.h"
 #include "bridge/byte_uploads.h"
 #include "recovery/recovery_commands.h"
 
 #include <QUrl>
+
+#include <QJsonArray>
 
 namespace {
 
@@ -26,7 +29,7 @@ void decode(CommandContext &context, const QJsonObject &arguments, const Command
 {
     const QString loadId = text(arguments, "loadId");
     // Registered before it is queued, so a cancel that overtakes the task still stops it.
-    RunningDecodes::StopFlag stop = context.runningDecodes->start(loadId);
+    RunningTasks::StopFlag stop = context.runningDecodes->start(loadId);
     context.runTask([running = context.runningDecodes, stop, loadId, path = text(arguments, "path"),
                      sampleRate = arguments.value("sampleRate").toInt(), sendEvent = context.sendEvent, reply] {
         CommandResult result = decodeAudioFile(path, sampleRate, loadId, *stop, sendEvent);
@@ -46,6 +49,27 @@ void withUpload(CommandContext &context, const QJsonObject &arguments, const Com
         return;
     }
     work(*content);
+}
+
+QStringList textList(const QJsonObject &arguments, const char *name)
+{
+    QStringList texts;
+    for (const QJsonValue element : arguments.value(QLatin1String(name)).toArray())
+        texts.append(element.toString());
+    return texts;
+}
+
+void collect(CommandContext &context, const QJsonObject &arguments, const CommandReply &reply)
+{
+    const QString collectId = text(arguments, "collectId");
+    // Registered before it is queued, so a cancel that overtakes the task still stops it.
+    RunningTasks::StopFlag stop = context.runningCollects->start(collectId);
+    context.runTask([running = context.runningCollects, stop, collectId, folder = text(arguments, "folder"),
+                     paths = textList(arguments, "paths"), sendEvent = context.sendEvent, reply] {
+        CommandResult result = collectShowClips(folder, paths, collectId, *stop, sendEvent);
+        running->finish(collectId, stop);
+        reply(std::move(result));
+    });
 }
 
 }  // namespace
@@ -94,6 +118,21 @@ std::span<const HostCommand> hostCommands()
         {"find_recovery", {},
          [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {
              reply(findRecovery(context.recovery));
+         }},
+        {"pick_collect_folder", {},
+         [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {
+             pickCollectFolder(context.dialogs, reply);
+         }},
+        {"collect_clips", {{"folder"}, {"paths", ArgumentKind::TextList}, {"collectId"}}, collect},
+        {"cancel_collect", {{"collectId"}},
+         [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
+             reply(cancelCollect(*context.runningCollects, text(arguments, "collectId")));
+         }},
+        {"create_project_file", {pathArgument, {"content"}},
+         [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
+             answerFromTask(context, reply, [path = text(arguments, "path"), content = text(arguments, "content")] {
+                 return createProjectFile(path, content);
+             });
          }},
         {"get_startup_file", {},
          [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {

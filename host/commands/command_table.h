@@ -1,7 +1,7 @@
 #pragma once
 
 #include "command_result.h"
-#include "decoding/running_decodes.h"
+#include "running_tasks.h"
 #include "file_dialogs.h"
 
 #include <QJsonObject>
@@ -21,8 +21,9 @@ struct CommandContext
     RunTask runTask;
     // Events that commands send on the way (a decode's progress).
     SendHostEvent sendEvent;
-    // Shared with the decoding tasks, which may outlive the context that started them.
-    std::shared_ptr<RunningDecodes> runningDecodes;
+    // Shared with the decoding and collecting tasks, which may outlive the context that started them.
+    std::shared_ptr<RunningTasks> runningDecodes;
+    std::shared_ptr<RunningTasks> runningCollects;
     // The project file named on the command line, or null.
     QJsonValue startupProject;
     // Where the page's uploads wait for the command they are named to.
@@ -31,9 +32,9 @@ struct CommandContext
     RecoveryFile &recovery;
 };
 
-// Text is a string usable as a path or a file's content; a sample rate is a whole number of
-// samples per second that an audio context can run at.
-enum class ArgumentKind { Text, SampleRate };
+// Text is a string usable as a path or a file's content; a text list, a list of such strings; a
+// sample rate is a whole number of samples per second that an audio context can run at.
+enum class ArgumentKind { Text, TextList, SampleRate };
 
 struct CommandArgument
 {

@@ -42,7 +42,7 @@ CommandResult decodeAudioFile(const QString &path, int sampleRate, const QString
     return result;
 }
 
-CommandResult cancelAudioDecode(RunningDecodes &running, const QString &loadId)
+CommandResult cancelAudioDecode(RunningTasks &running, const QString &loadId)
 {
     running.stop(loadId);
     return JsonAnswer{QJsonValue::Null};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "command_result.h"
-#include "decoding/running_decodes.h"
+#include "running_tasks.h"
 
 // The clip's samples as the page plays them: decoded from the file at `sampleRate`, planar 32-bit
 // float, with the waveform's block summary. Runs on the calling thread until the decode ends or
@@ -11,4 +11,4 @@ CommandResult decodeAudioFile(const QString &path, int sampleRate, const QString
                               const std::atomic<bool> &abandoned, const SendHostEvent &sendEvent);
 
 // Stops the decode under way with that id; answers null at once, also for an unknown id.
-CommandResult cancelAudioDecode(RunningDecodes &running, const QString &loadId);
+CommandResult cancelAudioDecode(RunningTasks &running, const QString &loadId);

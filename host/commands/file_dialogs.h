@@ -16,7 +16,7 @@ struct FileTypeFilter
 using ChosenPath = std::optional<QString>;  // empty when the user cancels
 using DialogAnswer = std::function<void(ChosenPath)>;
 
-// The two native dialogs the commands need. They never block: the answer comes later,
+// The native dialogs the commands need. They never block: the answer comes later,
 // on the UI thread, so the page keeps working while a dialog is open.
 class FileDialogs
 {
@@ -24,4 +24,6 @@ public:
     virtual ~FileDialogs() = default;
     virtual void openFile(const FileTypeFilter &filter, DialogAnswer answer) = 0;
     virtual void saveFile(const FileTypeFilter &filter, const QString &proposedName, DialogAnswer answer) = 0;
+    // Chooses an existing folder; the user can make a new one from the dialog.
+    virtual void chooseFolder(const QString &title, DialogAnswer answer) = 0;
 };

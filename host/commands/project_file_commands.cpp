@@ -10,11 +10,18 @@ FileTypeFilter projectFileFilter()
     return {QStringLiteral("Ondira Project"), {"ond"}};
 }
 
+QString whyProjectIsTooLarge(qsizetype size)
+{
+    if (size <= projectSizeLimit.bytes)
+        return {};
+    return QStringLiteral("the project is too large to save: %1 (limit %2)")
+        .arg(megabytesText(size), megabytesText(projectSizeLimit.bytes));
+}
+
 void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QByteArray &content, const CommandReply &reply)
 {
-    if (content.size() > projectSizeLimit.bytes) {
-        reply(CommandError{QStringLiteral("the project is too large to save: %1 (limit %2)")
-                               .arg(megabytesText(content.size()), megabytesText(projectSizeLimit.bytes))});
+    if (QString refusal = whyProjectIsTooLarge(content.size()); !refusal.isEmpty()) {
+        reply(CommandError{refusal});
         return;
     }
     dialogs.saveFile(projectFileFilter(), proposedProjectFileName, [runTask, content, reply](const ChosenPath &path) {

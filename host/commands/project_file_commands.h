@@ -10,6 +10,9 @@ FileTypeFilter projectFileFilter();
 inline const SizeLimit projectSizeLimit{64 * 1024 * 1024, QStringLiteral("a project file")};
 inline const QString proposedProjectFileName = QStringLiteral("progetto.ond");
 
+// Why content of `size` bytes is not written as a project, or empty when it is within the limit.
+QString whyProjectIsTooLarge(qsizetype size);
+
 // Shows the save dialog and writes `content`, the project's UTF-8 text, there: the path written,
 // or null when cancelled. Content over the project limit is refused before the dialog opens.
 void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QByteArray &content, const CommandReply &reply);

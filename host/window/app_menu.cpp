@@ -23,6 +23,8 @@ void AppMenu::install(QMenuBar *menuBar, const std::function<void(const QString 
     addPlainItem(file, QStringLiteral("Save Project (.ond)"), saveProjectId, onItemChosen);
     addPlainItem(file, QStringLiteral("Load Project (.ond)"), loadProjectId, onItemChosen);
     file->addSeparator();
+    addPlainItem(file, QStringLiteral("Collect Show…"), collectShowId, onItemChosen);
+    file->addSeparator();
     QAction *quit = file->addAction(QStringLiteral("&Exit"));
     quit->setMenuRole(QAction::QuitRole);
     QObject::connect(quit, &QAction::triggered, file, [onQuit] { onQuit(); });

@@ -6,6 +6,8 @@ std::optional<HostEvent> AppMenu::hostEventFor(const QString &itemId)
         return HostEvent::RequestSave;
     if (itemId == QLatin1String(loadProjectId))
         return HostEvent::RequestLoad;
+    if (itemId == QLatin1String(collectShowId))
+        return HostEvent::RequestCollect;
     if (itemId == QLatin1String(aboutId))
         return HostEvent::OpenAbout;
     return std::nullopt;

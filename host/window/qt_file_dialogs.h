@@ -9,4 +9,5 @@ class QtFileDialogs : public FileDialogs
 public:
     void openFile(const FileTypeFilter &filter, DialogAnswer answer) override;
     void saveFile(const FileTypeFilter &filter, const QString &proposedName, DialogAnswer answer) override;
+    void chooseFolder(const QString &title, DialogAnswer answer) override;
 };

@@ -1,6 +1,6 @@
 // Answers the application's file dialogs from the keyboard, as a user does: type a path and
 // press Return, or press Escape to cancel.
-import { focusWindow, pressKeys, typeText, waitForWindow } from './desktop.js';
+import { focusWindow, moveMouseTo, pressKeys, typeText, waitForWindow } from './desktop.js';
 
 /**
  * Waits for a file dialog of the application to open, and answers it.
@@ -14,6 +14,9 @@ export async function answerFileDialog(app, typedPath) {
   if (typedPath === null) {
     await pressKeys('Escape');
   } else {
+    // On Return, the completion list that opens under the name field takes the item the pointer
+    // hovers: the pointer goes to the far corner of the session's 1600x1200 screen first.
+    await moveMouseTo(1599, 1199);
     // The save dialog proposes a name; the typed path replaces it.
     await pressKeys('ctrl+a');
     await typeText(typedPath);

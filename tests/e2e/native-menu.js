@@ -9,7 +9,7 @@ const separatorHeight = 6;
 const separator = '-';
 
 const menus = {
-  File: { titleX: 18, items: ['Save Project (.ond)', 'Load Project (.ond)', separator, 'Exit'] },
+  File: { titleX: 18, items: ['Save Project (.ond)', 'Load Project (.ond)', separator, 'Collect Show…', separator, 'Exit'] },
   Audio: { titleX: 60, items: ['Output Device'] },
   Help: { titleX: 108, items: ['About Ondira Pro'] },
 };

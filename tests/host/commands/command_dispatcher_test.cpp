@@ -92,6 +92,17 @@ private slots:
             << "audio {\"channels\":1,\"frames\":7500,\"sampleRate\":3000,\"summaryBlock\":256,\"summaryBlocks\":29}";
         QTest::newRow("cancel_audio_decode") << "cancel_audio_decode" << QJsonValue(QJsonObject{{"loadId", "load-7"}}) << ""
                                              << 0 << 0 << "null";
+        QTest::newRow("pick_collect_folder")
+            << "pick_collect_folder" << QJsonValue(none) << "/shows/tour" << 1 << 0 << "\"/shows/tour\"";
+        QTest::newRow("collect_clips")
+            << "collect_clips"
+            << QJsonValue(QJsonObject{{"folder", pathOf("collected")}, {"paths", QJsonArray{}}, {"collectId", "collect-1"}})
+            << "" << 0 << 1 << "[]";
+        QTest::newRow("cancel_collect") << "cancel_collect" << QJsonValue(QJsonObject{{"collectId", "collect-1"}}) << ""
+                                        << 0 << 0 << "null";
+        QTest::newRow("create_project_file")
+            << "create_project_file" << QJsonValue(QJsonObject{{"path", pathOf("created.ond")}, {"content", "[]"}}) << ""
+            << 0 << 1 << "null";
         QTest::newRow("get_startup_file") << "get_startup_file" << QJsonValue(none) << "" << 0 << 0 << "\"b.ond\"";
         QTest::newRow("extra arguments are ignored")
             << "get_startup_file" << QJsonValue(QJsonObject{{"path", "x.ond"}}) << "" << 0 << 0 << "\"b.ond\"";
@@ -185,6 +196,21 @@ private slots:
                                                << "command cancel_audio_decode needs the argument \"loadId\" as a string";
 
         const QString nul(QChar::Null);
+        const QString loneSurrogate(QChar(0xD800));
+        const auto collect = [](const QJsonValue &paths) {
+            return QJsonValue(QJsonObject{{"folder", "/shows/tour"}, {"paths", paths}, {"collectId", "collect-1"}});
+        };
+        const QString needsList = QStringLiteral("command collect_clips needs the argument \"paths\" as a list of strings");
+        QTest::newRow("paths missing") << "collect_clips" << collect(QJsonValue::Undefined) << needsList;
+        QTest::newRow("paths a string") << "collect_clips" << collect("/clips/door.wav") << needsList;
+        QTest::newRow("a path in the list a number") << "collect_clips" << collect(QJsonArray{"/clips/door.wav", 3})
+                                                     << needsList;
+        QTest::newRow("NUL in a listed path")
+            << "collect_clips" << collect(QJsonArray{"/clips/door.wav", "/etc/passwd" + nul + "/x.wav"})
+            << "command collect_clips needs the argument \"paths\" without NUL characters";
+        QTest::newRow("lone surrogate in a listed path")
+            << "collect_clips" << collect(QJsonArray{"/clips/" + loneSurrogate + ".wav"})
+            << "command collect_clips needs the argument \"paths\" as valid Unicode text, without lone surrogates";
         QTest::newRow("NUL in a path") << "read_text_file"
                                        << QJsonValue(QJsonObject{{"path", "/etc/hostname" + nul + ".ond"}})
                                        << "command read_text_file needs the argument \"path\" without NUL characters";

@@ -9,12 +9,13 @@
 class FakeFileDialogs : public FileDialogs
 {
 public:
-    enum class Mode { Open, Save };
+    enum class Mode { Open, Save, Folder };
     struct Request
     {
         Mode mode;
         FileTypeFilter filter;
         QString proposedName;
+        QString title;
     };
 
     explicit FakeFileDialogs(ChosenPath choice = std::nullopt) : m_choice(std::move(choice)) {}
@@ -28,6 +29,12 @@ public:
     void saveFile(const FileTypeFilter &filter, const QString &proposedName, DialogAnswer answer) override
     {
         requests.append({Mode::Save, filter, proposedName});
+        answer(m_choice);
+    }
+
+    void chooseFolder(const QString &title, DialogAnswer answer) override
+    {
+        requests.append({Mode::Folder, {}, {}, title});
         answer(m_choice);
     }
 
