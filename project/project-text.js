@@ -14,18 +14,10 @@ export function projectRecord(slot) {
 }
 
 /**
- * The board as project text.
+ * The board as project text: two-space indentation, a line per member and element, numbers in
+ * their shortest exact form, non-finite numbers as null, non-ASCII characters as they are.
  * @param {SoundSlot[]} slots
  */
 export function projectText(slots) {
-  return recordsText(slots.map(projectRecord));
-}
-
-/**
- * Records as project text: two-space indentation, a line per member and element, numbers in
- * their shortest exact form, non-finite numbers as null, non-ASCII characters as they are.
- * @param {ReturnType<typeof projectRecord>[]} records
- */
-export function recordsText(records) {
-  return JSON.stringify(records, null, 2);
+  return JSON.stringify(slots.map(projectRecord), null, 2);
 }

@@ -3,7 +3,8 @@
 // written there as a project that names the copies, so the folder can be carried anywhere.
 import { fileNameOf } from '../engine/clip-loading.js';
 import { errorText } from './error-text.js';
-import { projectRecord, recordsText } from './project-text.js';
+import { recordsBlob } from './project-blob.js';
+import { projectRecord } from './project-text.js';
 
 /**
  * What became of one clip asked for: the path of its copy, or why it has none.
@@ -22,7 +23,7 @@ import { projectRecord, recordsText } from './project-text.js';
  *   collectClips: (folder: string, paths: string[], collectId: string) => Promise<CollectedClip[]>,
  *   cancel: (collectId: string) => Promise<unknown>,
  *   watchProgress: (collectId: string, onProgress: (copiedBytes: number, totalBytes: number) => void) => () => void,
- *   createFile: (path: string, content: string) => Promise<unknown>,
+ *   createFile: (path: string, content: Blob) => Promise<unknown>,
  * }} ShowCollectionStorage
  */
 
@@ -126,7 +127,8 @@ export class ShowCollector {
     if (!clips) return;
     const projectPath = collectedProjectPath(folder);
     try {
-      await this.storage.createFile(projectPath, recordsText(collectedRecords(records, clips)));
+      const collected = collectedRecords(records, clips);
+      await this.storage.createFile(projectPath, await recordsBlob(collected.map((record) => () => record)));
     } catch (error) {
       this.#fail(error);
       return;

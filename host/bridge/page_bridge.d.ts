@@ -62,8 +62,9 @@ interface HostCommands {
   collect_clips: { args: { folder: string; paths: string[]; collectId: string }; answer: HostCollectedClip[] };
   /** Stops the collect under way with that id; null at once, also for an unknown id. */
   cancel_collect: { args: { collectId: string }; answer: null };
-  /** Writes `content` to a new file; rejects, writing nothing, when anything is already there. */
-  create_project_file: { args: { path: string; content: string }; answer: null };
+  /** Writes the project text uploaded to `upload` to a new file; rejects, writing nothing, when
+   * anything is already there. */
+  create_project_file: { args: { path: string; upload: string }; answer: null };
   /** The project named on the command line, or null. */
   get_startup_file: { args: NoHostArguments; answer: string | null };
 }

@@ -52,11 +52,11 @@ CommandResult cancelCollect(RunningTasks &running, const QString &collectId)
     return JsonAnswer{QJsonValue::Null};
 }
 
-CommandResult createProjectFile(const QString &path, const QString &content)
+CommandResult createProjectFile(const QString &path, const QByteArray &content)
 {
     if (QString refusal = whyProjectIsTooLarge(content.size()); !refusal.isEmpty())
         return CommandError{refusal};
-    if (QString error = writeNewFile(path, content.toUtf8()); !error.isEmpty())
+    if (QString error = writeNewFile(path, content); !error.isEmpty())
         return CommandError{error};
     return JsonAnswer{QJsonValue::Null};
 }

@@ -20,7 +20,7 @@ CommandResult collectShowClips(const QString &folder, const QStringList &paths, 
 // Stops the collect under way with that id; answers null at once, also for an unknown id.
 CommandResult cancelCollect(RunningTasks &running, const QString &collectId);
 
-// Writes `content` as UTF-8 to a new file at `path`; anything already there is left as it is and
-// the call fails with the system's text, "File exists (os error 17)". Content over the project
-// limit is refused before anything is written.
-CommandResult createProjectFile(const QString &path, const QString &content);
+// Writes `content`, a project's UTF-8 text, to a new file at `path`; anything already there is
+// left as it is and the call fails with the system's text, "File exists (os error 17)". Content
+// over the project limit is refused before anything is written.
+CommandResult createProjectFile(const QString &path, const QByteArray &content);

@@ -128,10 +128,12 @@ std::span<const HostCommand> hostCommands()
          [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
              reply(cancelCollect(*context.runningCollects, text(arguments, "collectId")));
          }},
-        {"create_project_file", {pathArgument, {"content"}},
+        {"create_project_file", {pathArgument, {"upload"}},
          [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
-             answerFromTask(context, reply, [path = text(arguments, "path"), content = text(arguments, "content")] {
-                 return createProjectFile(path, content);
+             withUpload(context, arguments, reply, [&](const QByteArray &content) {
+                 answerFromTask(context, reply, [path = text(arguments, "path"), content] {
+                     return createProjectFile(path, content);
+                 });
              });
          }},
         {"get_startup_file", {},

@@ -44,7 +44,7 @@ test('the collected project names each copy and keeps the path of a clip left ou
   assert.deepEqual(host.callsOf('collect_clips').map(({ args }) => args.paths), [['/shows/a/door.wav', '/shows/b/door.wav', '/shows/gone.wav']]);
   const [{ args: written }] = host.callsOf('create_project_file');
   assert.equal(written.path, `${folder}/tour.ond`);
-  const records = JSON.parse(written.content);
+  const records = JSON.parse(host.uploadedFor('create_project_file'));
   assert.deepEqual(records.map((record) => record.filePath), [
     `${folder}/clips/door.wav`, `${folder}/clips/door-2.wav`, `${folder}/clips/door.wav`, '/shows/gone.wav', null, null, null, null,
   ]);

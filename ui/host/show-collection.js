@@ -23,5 +23,5 @@ export const hostShowCollection = {
   collectClips: (folder, paths, collectId) => host.invoke('collect_clips', { folder, paths, collectId }),
   cancel: (collectId) => host.invoke('cancel_collect', { collectId }),
   watchProgress: watchCollectProgress,
-  createFile: (path, content) => host.invoke('create_project_file', { path, content }),
+  createFile: async (path, content) => host.invoke('create_project_file', { path, upload: await host.upload(content) }),
 };

@@ -93,7 +93,7 @@ private slots:
         if (!before.isNull())
             QVERIFY(writeBytes(path, before));
 
-        const CommandResult result = createProjectFile(path, "[{\"filePath\":\"/clips/é.wav\"}]");
+        const CommandResult result = createProjectFile(path, QString("[{\"filePath\":\"/clips/é.wav\"}]").toUtf8());
 
         QCOMPARE(describe(result), answer);
         QCOMPARE(QFile::exists(path), !after.isNull());

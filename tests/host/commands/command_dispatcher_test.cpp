@@ -101,7 +101,7 @@ private slots:
         QTest::newRow("cancel_collect") << "cancel_collect" << QJsonValue(QJsonObject{{"collectId", "collect-1"}}) << ""
                                         << 0 << 0 << "null";
         QTest::newRow("create_project_file")
-            << "create_project_file" << QJsonValue(QJsonObject{{"path", pathOf("created.ond")}, {"content", "[]"}}) << ""
+            << "create_project_file" << QJsonValue(QJsonObject{{"path", pathOf("created.ond")}, {"upload", m_stores.uploaded("[]")}}) << ""
             << 0 << 1 << "null";
         QTest::newRow("get_startup_file") << "get_startup_file" << QJsonValue(none) << "" << 0 << 0 << "\"b.ond\"";
         QTest::newRow("extra arguments are ignored")
