@@ -35,10 +35,12 @@ interface HostCommands {
   cancel_audio_decode: { args: { loadId: string }; answer: null };
   /** Shows the save dialog and writes `content` there; null when written and when cancelled. */
   save_project: { args: { content: string }; answer: null };
-  /** Shows the open dialog for projects; the chosen file's text, or "" when the user cancels. */
-  load_project: { args: NoHostArguments; answer: string };
+  /** Shows the open dialog for projects; the chosen file's path and text, or null when the user cancels. */
+  load_project: { args: NoHostArguments; answer: { path: string; text: string } | null };
   /** The file's text, up to the project limit, checked to be UTF-8. */
   read_text_file: { args: { path: string }; answer: string };
+  /** For each list of candidate paths, the first that names a readable regular file (made absolute), or null. */
+  find_moved_clips: { args: { candidates: string[][] }; answer: (string | null)[] };
   /** The project named on the command line, or null. */
   get_startup_file: { args: NoHostArguments; answer: string | null };
 }

@@ -1,5 +1,7 @@
 #include "command_dispatcher.h"
 
+#include <QJsonArray>
+
 #include <cmath>
 
 namespace {
@@ -20,26 +22,59 @@ bool isSampleRate(const QJsonValue &value)
     return value.isDouble() && number == std::floor(number) && number >= lowestSampleRate && number <= highestSampleRate;
 }
 
+// Empty when the string can be used as a path or a content; otherwise what it needs to be.
+QString whatTextNeeds(const QJsonValue &value)
+{
+    if (!value.isString())
+        return QStringLiteral("as a string");
+    const QString text = value.toString();
+    // A NUL ends a path for the system: the rest of the text would name another file.
+    if (text.contains(QChar::Null))
+        return QStringLiteral("without NUL characters");
+    if (hasLoneSurrogate(text))
+        return QStringLiteral("as valid Unicode text, without lone surrogates");
+    return {};
+}
+
+// Empty when every member of every list is usable text; otherwise what the lists need to be.
+QString whatPathListsNeed(const QJsonValue &value)
+{
+    const QString shape = QStringLiteral("as a list of lists of strings");
+    if (!value.isArray())
+        return shape;
+    for (const QJsonValue &list : value.toArray()) {
+        if (!list.isArray())
+            return shape;
+        for (const QJsonValue &path : list.toArray()) {
+            if (!path.isString())
+                return shape;
+            if (QString needs = whatTextNeeds(path); !needs.isEmpty())
+                return QStringLiteral("with each path ") + needs;
+        }
+    }
+    return {};
+}
+
 // Empty when the argument can be used as it is; otherwise the calling layer's rejection.
 QString whyArgumentIsRefused(const QString &command, const CommandArgument &argument, const QJsonValue &value)
 {
     const auto needs = [&](const QString &what) {
         return QStringLiteral("command %1 needs the argument \"%2\" %3").arg(command, argument.name, what);
     };
-    if (argument.kind == ArgumentKind::SampleRate) {
+    QString what;
+    switch (argument.kind) {
+    case ArgumentKind::SampleRate:
         if (!isSampleRate(value))
-            return needs(QStringLiteral("as a whole number from %1 to %2").arg(lowestSampleRate).arg(highestSampleRate));
-        return {};
+            what = QStringLiteral("as a whole number from %1 to %2").arg(lowestSampleRate).arg(highestSampleRate);
+        break;
+    case ArgumentKind::PathLists:
+        what = whatPathListsNeed(value);
+        break;
+    case ArgumentKind::Text:
+        what = whatTextNeeds(value);
+        break;
     }
-    if (!value.isString())
-        return needs(QStringLiteral("as a string"));
-    const QString text = value.toString();
-    // A NUL ends a path for the system: the rest of the text would name another file.
-    if (text.contains(QChar::Null))
-        return needs(QStringLiteral("without NUL characters"));
-    if (hasLoneSurrogate(text))
-        return needs(QStringLiteral("as valid Unicode text, without lone surrogates"));
-    return {};
+    return what.isEmpty() ? QString() : needs(what);
 }
 
 }  // namespace

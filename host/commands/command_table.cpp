@@ -2,6 +2,7 @@
 
 #include "audio_file_commands.h"
 #include "decode_commands.h"
+#include "moved_clip_commands.h"
 #include "project_file_commands.h"
 
 namespace {
@@ -65,6 +66,11 @@ std::span<const HostCommand> hostCommands()
         {"read_text_file", {pathArgument},
          [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
              answerFromTask(context, reply, [path = text(arguments, "path")] { return readTextFile(path); });
+         }},
+        {"find_moved_clips", {{"candidates", ArgumentKind::PathLists}},
+         [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
+             answerFromTask(context, reply,
+                            [lists = arguments.value("candidates").toArray()] { return findMovedClips(lists); });
          }},
         {"get_startup_file", {},
          [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {

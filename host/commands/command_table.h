@@ -25,8 +25,9 @@ struct CommandContext
 };
 
 // Text is a string usable as a path or a file's content; a sample rate is a whole number of
-// samples per second that an audio context can run at.
-enum class ArgumentKind { Text, SampleRate };
+// samples per second that an audio context can run at; path lists are a list of lists of such
+// strings.
+enum class ArgumentKind { Text, SampleRate, PathLists };
 
 struct CommandArgument
 {

@@ -72,7 +72,7 @@ private slots:
         QTest::newRow("save_project") << "save_project" << QJsonValue(QJsonObject{{"content", "{\"saved\":1}"}})
                                       << pathOf("saved.ond") << 1 << 1 << "null";
         QTest::newRow("load_project") << "load_project" << QJsonValue(none) << pathOf("show.ond") << 1 << 1
-                                      << "\"{\\\"slots\\\":[]}\"";
+                                      << QStringLiteral("{\"path\":\"%1\",\"text\":\"{\\\"slots\\\":[]}\"}").arg(pathOf("show.ond"));
         QTest::newRow("read_text_file") << "read_text_file" << QJsonValue(QJsonObject{{"path", pathOf("show.ond")}})
                                         << "" << 0 << 1 << "\"{\\\"slots\\\":[]}\"";
         const auto decode = [this](int sampleRate) {
@@ -86,6 +86,10 @@ private slots:
             << "audio {\"channels\":1,\"frames\":7500,\"sampleRate\":3000,\"summaryBlock\":256,\"summaryBlocks\":29}";
         QTest::newRow("cancel_audio_decode") << "cancel_audio_decode" << QJsonValue(QJsonObject{{"loadId", "load-7"}}) << ""
                                              << 0 << 0 << "null";
+        QTest::newRow("find_moved_clips")
+            << "find_moved_clips"
+            << QJsonValue(QJsonObject{{"candidates", QJsonArray{QJsonArray{pathOf("gone.wav"), pathOf("tone.wav")}}}})
+            << "" << 0 << 1 << QStringLiteral("[\"%1\"]").arg(pathOf("tone.wav"));
         QTest::newRow("get_startup_file") << "get_startup_file" << QJsonValue(none) << "" << 0 << 0 << "\"b.ond\"";
         QTest::newRow("extra arguments are ignored")
             << "get_startup_file" << QJsonValue(QJsonObject{{"path", "x.ond"}}) << "" << 0 << 0 << "\"b.ond\"";
@@ -185,6 +189,15 @@ private slots:
         QTest::newRow("lone surrogate in content")
             << "save_project" << QJsonValue(QJsonObject{{"content", "{\"name\":\"" + loneSurrogate + "\"}"}})
             << "command save_project needs the argument \"content\" as valid Unicode text, without lone surrogates";
+        const QString needsLists =
+            QStringLiteral("command find_moved_clips needs the argument \"candidates\" as a list of lists of strings");
+        const auto find = [](const QJsonValue &candidates) { return QJsonValue(QJsonObject{{"candidates", candidates}}); };
+        QTest::newRow("candidates missing") << "find_moved_clips" << QJsonValue(QJsonObject{}) << needsLists;
+        QTest::newRow("candidates a flat list") << "find_moved_clips" << find(QJsonArray{"/a.wav"}) << needsLists;
+        QTest::newRow("a candidate a number") << "find_moved_clips" << find(QJsonArray{QJsonArray{"/a.wav", 3}}) << needsLists;
+        QTest::newRow("NUL in a candidate")
+            << "find_moved_clips" << find(QJsonArray{QJsonArray{}, QJsonArray{"/a" + nul + ".wav"}})
+            << "command find_moved_clips needs the argument \"candidates\" with each path without NUL characters";
         QTest::newRow("lone low surrogate in a path")
             << "get_audio_duration" << QJsonValue(QJsonObject{{"path", "/clips/" + QString(QChar(0xDC00)) + ".wav"}})
             << "command get_audio_duration needs the argument \"path\" as valid Unicode text, without lone surrogates";

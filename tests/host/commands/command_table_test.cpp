@@ -8,7 +8,15 @@ namespace {
 
 QString typeName(ArgumentKind kind)
 {
-    return kind == ArgumentKind::SampleRate ? QStringLiteral("number") : QStringLiteral("string");
+    switch (kind) {
+    case ArgumentKind::SampleRate:
+        return QStringLiteral("number");
+    case ArgumentKind::PathLists:
+        return QStringLiteral("string[][]");
+    case ArgumentKind::Text:
+        break;
+    }
+    return QStringLiteral("string");
 }
 
 // Each command of the table as one line, "name(argument: type, ...)", sorted by name.
