@@ -148,7 +148,7 @@ const load = (id, path) => ({ page }) => page.evaluate((slotId, clip) => window.
 /** Restores a project whose records name `paths`, one a slot, as if the user had picked its file. */
 const restore = (paths) => ({ page, host }) => {
   const text = JSON.stringify(paths.map((path, id) => projectRecord(defaults, id, { filePath: path })));
-  host.handlers.load_project = () => text;
+  host.handlers.load_project = () => ({ path: '/shows/show.ond', text });
   return page.evaluate(() => window.projects.loadProject());
 };
 
@@ -173,14 +173,14 @@ describe('failures told in notices', () => {
     {
       name: 'a restore whose clips fail for one reason tells it once, with every slot and clip it hit',
       steps: [restore(['/show/a.wav', '/show/ok.wav', '/show/c.wav'])],
-      notices: [report('Project restored: 1 of 3 records', [{ text: missing, items: ['Slot 1 · a.wav', 'Slot 3 · c.wav'] }])],
+      notices: [report('Project restored: 1 of 3 records', [{ text: missing, items: ['Slot 1 · a.wav', 'Slot 3 · c.wav'], itemActions: ['Locate…', 'Locate…'] }])],
     },
     {
       name: 'a restore whose clips fail for two reasons groups them by reason, in the order they came',
       steps: [restore(['/show/ok.wav', undecodable[0], '/show/gone.wav', undecodable[1]])],
       notices: [report('Project restored: 1 of 4 records', [
         { text: undecodableReason, items: ['Slot 2 · <i>d1.wav', 'Slot 4 · notes.txt'] },
-        { text: missing, items: ['Slot 3 · gone.wav'] },
+        { text: missing, items: ['Slot 3 · gone.wav'], itemActions: ['Locate…'] },
       ])],
     },
     {
@@ -188,7 +188,7 @@ describe('failures told in notices', () => {
       steps: [restore(['/show/a.wav']), load(5, '/show/x.wav'), restore(['/show/ok.wav', '/show/b.wav'])],
       notices: [
         notice('error', missing, 'Slot 6 · x.wav'),
-        report('Project restored: 1 of 2 records', [{ text: missing, items: ['Slot 2 · b.wav'] }]),
+        report('Project restored: 1 of 2 records', [{ text: missing, items: ['Slot 2 · b.wav'], itemActions: ['Locate…'] }]),
       ],
     },
     {
@@ -199,7 +199,7 @@ describe('failures told in notices', () => {
     {
       name: 'a text that is not a project is reported on its own',
       steps: [({ page, host }) => {
-        host.handlers.load_project = () => '[{"id": 0,';
+        host.handlers.load_project = () => ({ path: '/shows/show.ond', text: '[{"id": 0,' });
         return page.evaluate(() => window.projects.loadProject());
       }],
       notices: [report('Project not restored', [{ text: /^Error restoring project: \S.* JSON\b/, items: [] }])],

@@ -1,6 +1,6 @@
 // @ts-check
 // The host as the project files' storage: its dialogs pick where a project is written or read,
-// and it reads the project named on the command line.
+// it reads the project named on the command line, and it looks for the clips a project names.
 
 /** @type {import('../../project/project-files.js').ProjectStorage} */
 export const hostProjectStorage = {
@@ -8,4 +8,5 @@ export const hostProjectStorage = {
   pick: () => host.invoke('load_project'),
   startupPath: () => host.invoke('get_startup_file'),
   read: (path) => host.invoke('read_text_file', { path }),
+  findClips: (candidates) => host.invoke('find_moved_clips', { candidates }),
 };
