@@ -97,7 +97,11 @@ export class FetchedClip {
     /** @type {Promise<QuickDuration>} */
     this.duration = source.probe(path).then((seconds) => ({ seconds }), (error) => ({ error }));
     /** @type {Promise<AudioBuffer | null>} */
-    this.buffer = this.duration.then(() => this.#decode(path, context.sampleRate));
+    this.buffer = this.duration.then((duration) => {
+      // No file there: a decode would only fail the same way, one host task later.
+      if ('error' in duration && source.isMissingFile(duration.error)) throw duration.error;
+      return this.#decode(path, context.sampleRate);
+    });
     // A clip read ahead may never be put into a slot; its failure is reported only where it is.
     this.buffer.catch(() => {});
   }

@@ -136,7 +136,11 @@ const undecodableReason = 'Error loading file: the data is in no audio format th
 
 function hostForShow() {
   const host = hostWithClips(clips);
-  const decode = host.handlers.decode_audio_file;
+  const [probe, decode] = [host.handlers.get_audio_duration, host.handlers.decode_audio_file];
+  host.handlers.get_audio_duration = (args) => {
+    if (undecodable.includes(args.path)) throw 'could not read the audio properties of the file';
+    return probe(args);
+  };
   host.handlers.decode_audio_file = (args) => {
     if (undecodable.includes(args.path)) throw 'the data is in no audio format the decoder knows';
     return decode(args);
