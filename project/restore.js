@@ -126,8 +126,9 @@ export class ProjectRestorer {
    * @returns {Promise<RelinkOutcome>}
    */
   relinkMissingClips(slot, path) {
-    const loadClip = (/** @type {SoundSlot} */ into, /** @type {string} */ clipPath, /** @type {FetchedClip | undefined} */ clip) => this.#loadClip(into, clipPath, clip);
-    const relinking = this.#running.then(() => relinkMissingClips(this.#board, slot, path, { findClips: this.#findClips, loadClip }));
+    /** @type {import('./relink.js').RelinkPorts} */
+    const ports = { findClips: this.#findClips, loadClip: (into, clipPath, clip) => this.#loadClip(into, clipPath, clip) };
+    const relinking = this.#running.then(() => relinkMissingClips(this.#board, slot, path, ports));
     this.#running = relinking.then(() => undefined, (error) => console.error('Failed to relink clips', error));
     return relinking;
   }
