@@ -24,7 +24,7 @@ function counted(count, noun) {
 }
 
 /** @param {FoundClips} found */
-export function foundText({ count, folder, afterMove }) {
+function foundText({ count, folder, afterMove }) {
   return `${counted(count, 'clip')} found under ${folder}${afterMove ? ' after a move' : ''}`;
 }
 
@@ -44,9 +44,10 @@ function failureGroups(failures, locate) {
     byReason.set(reason, group);
   }
   return [...byReason].map(([text, { labels, missing }]) => {
-    const slotIds = [...labels.values()];
-    const itemAction = { label: 'Locate…', run: (/** @type {number} */ index) => locate(/** @type {number} */ (slotIds[index])) };
-    return { text, items: [...labels.keys()], ...(missing ? { itemAction } : {}) };
+    const group = { text, items: [...labels.keys()] };
+    if (!missing) return group;
+    const slotIds = /** @type {number[]} */ ([...labels.values()]);
+    return { ...group, itemAction: { label: 'Locate…', run: (/** @type {number} */ index) => locate(slotIds[index]) } };
   });
 }
 
@@ -74,7 +75,7 @@ export function restoreReportContent({ records: total, restored, failures, found
  * @param {RelinkOutcome} relink
  * @returns {RestoreOutcome}
  */
-export function relinkedOutcome(outcome, relink) {
+function relinkedOutcome(outcome, relink) {
   const relinked = new Set([...relink.loaded, ...relink.failures.map(({ slotId }) => slotId)]);
   const mended = new Set(outcome.failures.flatMap(({ slotId }) => (slotId !== null && relink.loaded.includes(slotId) ? [slotId] : [])));
   return {
