@@ -12,12 +12,14 @@ import { buildDecodedClip } from './decoded-clip.js';
  * Where clips come from, handed to the engine by whoever builds the page: `probe` answers the
  * duration in seconds from a file's headers, `decode` the decoded clip, whose samples are then
  * read in ranges; `cancel` stops a decode under way, and `watchDecode` hands on its progress
- * (0 to 1) until the function it answers is called.
+ * (0 to 1) until the function it answers is called. `isMissingFile` tells a failure that says
+ * no file is at the path from every other.
  * @typedef {{
  *   probe: (path: string) => Promise<number>,
  *   decode: (path: string, sampleRate: number, loadId: string) => Promise<DecodedAnswer>,
  *   cancel: (loadId: string) => Promise<unknown>,
  *   watchDecode: (loadId: string, onFraction: (fraction: number) => void) => () => void,
+ *   isMissingFile: (error: unknown) => boolean,
  * }} ClipSource
  */
 
@@ -95,7 +97,11 @@ export class FetchedClip {
     /** @type {Promise<QuickDuration>} */
     this.duration = source.probe(path).then((seconds) => ({ seconds }), (error) => ({ error }));
     /** @type {Promise<AudioBuffer | null>} */
-    this.buffer = this.duration.then(() => this.#decode(path, context.sampleRate));
+    this.buffer = this.duration.then((duration) => {
+      // No file there: a decode would only fail the same way, one host task later.
+      if ('error' in duration && source.isMissingFile(duration.error)) throw duration.error;
+      return this.#decode(path, context.sampleRate);
+    });
     // A clip read ahead may never be put into a slot; its failure is reported only where it is.
     this.buffer.catch(() => {});
   }

@@ -13,7 +13,8 @@ import { play, seek, stop } from './transport.js';
  * - "clip-loading": a load began; the slot is stopped, names the new file and has no region.
  * - "clip-duration": the clip's duration in seconds from its headers, before the decode.
  * - "clip-ready": the decoded clip is in `buffer`.
- * - "clip-failed": the load failed with the error carried; the slot holds no clip.
+ * - "clip-failed": the load failed with the error carried; the slot holds no clip, and
+ *   `clipMissing` says whether that is because no file is at its path.
  * - "clip-emptied": the slot was emptied: no clip, no path and no name.
  * - "started": a source started, also when it replaced one of the same slot.
  * - "stopped": the slot is idle at the start of its clip; every `stop()` announces it.
@@ -51,6 +52,7 @@ export class SoundSlot {
   #fileName = null;
   /** @type {AudioBuffer | null} */
   #buffer = null;
+  #clipMissing = false;
   /** How many loads began, an emptying counted as one; the latest load's token is this count. */
   #loadsBegun = 0;
   /** The latest load while it is under way. @type {{clip: FetchedClip | null, startedAt: number} | null} */
@@ -132,6 +134,14 @@ export class SoundSlot {
   /** The clip's file name, null without a clip. */
   get fileName() {
     return this.#fileName;
+  }
+
+  /**
+   * Whether the latest load failed because no file is at the slot's path, as when a show was
+   * moved: the slot then waits for its clip to be located.
+   */
+  get clipMissing() {
+    return this.#clipMissing;
   }
 
   /** The decoded clip, null until a load brings one. */
@@ -305,6 +315,7 @@ export class SoundSlot {
     this.stop();
     this.#filePath = path;
     this.#fileName = fileNameOf(path);
+    this.#clipMissing = false;
     this.#regionStart = null;
     this.#regionEnd = null;
     this.#events.emit('clip-loading');
@@ -352,6 +363,7 @@ export class SoundSlot {
     this.#loadUnderWay = null;
     this.stop();
     this.#buffer = null;
+    this.#clipMissing = this.clipSource.isMissingFile(error);
     this.#events.emit('clip-failed', error);
   }
 
@@ -372,6 +384,7 @@ export class SoundSlot {
     this.#filePath = null;
     this.#fileName = null;
     this.#buffer = null;
+    this.#clipMissing = false;
     this.#events.emit('clip-emptied');
   }
 

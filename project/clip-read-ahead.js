@@ -1,8 +1,8 @@
 // @ts-check
 // The clips of a restore's records, decoded a few records ahead of the one applied.
 /**
- * @typedef {import('../engine/clip-loading.js').FetchedClip} FetchedClip
- * @typedef {(path: string) => FetchedClip} FetchClip
+ * A clip on its way, as the read-ahead holds it: its duration by its headers once known.
+ * @typedef {{duration: Promise<import('../engine/clip-loading.js').QuickDuration>, abandon: () => void}} ClipOnItsWay
  */
 
 /**
@@ -17,26 +17,27 @@ const CLIPS_AHEAD = navigator.hardwareConcurrency + 1;
  */
 const SECONDS_AHEAD = 20 * 60;
 
-/** A clip waiting to be taken, and its length by its headers once the host has told it. */
+/**
+ * A clip waiting to be taken, and its length by its headers once the host has told it.
+ * @template {ClipOnItsWay} Clip
+ */
 class WaitingClip {
   /** @type {number | undefined} */
   seconds;
 
-  /**
-   * @param {string} path
-   * @param {FetchClip} fetchClip
-   */
-  constructor(path, fetchClip) {
-    this.clip = fetchClip(path);
+  /** @param {Clip} clip */
+  constructor(clip) {
+    this.clip = clip;
   }
 }
 
+/** @template {ClipOnItsWay} Clip */
 export class ClipReadAhead {
   /** @type {(string | null)[]} */
   #paths;
-  /** @type {FetchClip} */
+  /** @type {(path: string) => Clip} */
   #fetchClip;
-  /** @type {Map<number, WaitingClip>} */
+  /** @type {Map<number, WaitingClip<Clip>>} */
   #waiting = new Map();
   #next = 0;
   #abandoned = false;
@@ -44,7 +45,7 @@ export class ClipReadAhead {
   /**
    * Starts fetching the first clips at once, in the records' order.
    * @param {(string | null)[]} paths each record's clip path, null for a record without one
-   * @param {FetchClip} fetchClip starts fetching a clip
+   * @param {(path: string) => Clip} fetchClip starts fetching a clip
    */
   constructor(paths, fetchClip) {
     this.#paths = paths;
@@ -66,7 +67,7 @@ export class ClipReadAhead {
 
   /** @param {string} path */
   #fetch(path) {
-    const waiting = new WaitingClip(path, this.#fetchClip);
+    const waiting = new WaitingClip(this.#fetchClip(path));
     waiting.clip.duration.then((duration) => {
       waiting.seconds = 'seconds' in duration ? duration.seconds : 0;
       this.#fetchAhead();

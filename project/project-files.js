@@ -8,23 +8,26 @@ import { ProjectRestorer } from './restore.js';
 /**
  * Where projects are kept, handed to the project files by whoever builds the page: `save` writes
  * a project's text where the user picks and answers the path written, or null when the user
- * cancels; `pick` answers the
- * text of a file the user picks ("" when cancelled), `startupPath` the project named at start, or
- * null, and `read` a named file's text. Each rejects with the reason as a text.
+ * cancels; `pick` answers the path and text of a file the user picks (null when cancelled),
+ * `startupPath` the project named at start, or null, `read` a named file's text, and `findClips`
+ * where the clips a project names are: for each list of candidate paths, the first that names a
+ * readable file, or null. Each rejects with the reason as a text.
  * @typedef {{
  *   save: (content: Blob) => Promise<string | null>,
- *   pick: () => Promise<string>,
+ *   pick: () => Promise<{path: string, text: string} | null>,
  *   startupPath: () => Promise<string | null>,
  *   read: (path: string) => Promise<string>,
+ *   findClips: import('./restore.js').FindClips,
  * }} ProjectStorage
  */
 
 /**
  * How the project files tell the user what went wrong: a save's or a load's failure as its text,
- * and each restore's outcome.
+ * each restore's outcome, and what locating missing clips found.
  * @typedef {{
  *   showFailure: (text: string) => void,
  *   showRestoreOutcome: (outcome: import('./restore.js').RestoreOutcome) => void,
+ *   showRelinkOutcome: (outcome: import('./relink.js').RelinkOutcome) => void,
  * }} ProjectReports
  */
 
@@ -38,7 +41,7 @@ export class ProjectFiles {
     this.board = board;
     this.storage = storage;
     this.reports = reports;
-    this.restorer = new ProjectRestorer(board, reports.showRestoreOutcome);
+    this.restorer = new ProjectRestorer(board, reports.showRestoreOutcome, storage.findClips);
     /**
      * The project file the board was last loaded from, restored from at start, or saved to.
      * @type {string | null}
@@ -62,23 +65,36 @@ export class ProjectFiles {
 
   /** Restores a file the user picks, fulfilled once restored; cancelling or an empty file says nothing. */
   async loadProject() {
-    let text;
+    let picked;
     try {
-      text = await this.storage.pick();
+      picked = await this.storage.pick();
     } catch (error) {
       console.error('Failed to load project', error);
       this.reports.showFailure(`Failed to load project: ${errorText(error)}`);
       return;
     }
-    if (text) await this.restoreProjectFromData(text);
+    if (!picked?.text) return;
+    this.projectPath = picked.path;
+    await this.restoreProjectFromData(picked.text, picked.path);
   }
 
   /**
    * @param {string} text
-   * @param {string | null} [projectPath] the project file the text comes from, if any
+   * @param {string | null} [projectPath] the project file's path: clips missing at their own
+   *   paths are looked for in its folder, where a moved show has them
    */
   restoreProjectFromData(text, projectPath = null) {
     return this.restorer.restoreProjectFromData(text, projectPath);
+  }
+
+  /**
+   * Loads `path`, the file the user picked for `slot`'s missing clip, and every other missing
+   * clip found under the same change of folder, then tells what was found.
+   * @param {import('../engine/sound-slot.js').SoundSlot} slot
+   * @param {string} path
+   */
+  async relinkMissingClips(slot, path) {
+    this.reports.showRelinkOutcome(await this.restorer.relinkMissingClips(slot, path));
   }
 
   /**
@@ -86,9 +102,10 @@ export class ProjectFiles {
    * logged: the board stays as it started.
    */
   async checkStartupFile() {
+    let path;
     let text;
     try {
-      const path = await this.storage.startupPath();
+      path = await this.storage.startupPath();
       if (!path) return;
       console.info('Startup file detected:', path);
       text = await this.storage.read(path);
@@ -96,6 +113,7 @@ export class ProjectFiles {
       console.error('Error checking startup file:', error);
       return;
     }
-    await this.restoreProjectFromData(text);
+    this.projectPath = path;
+    await this.restoreProjectFromData(text, path);
   }
 }

@@ -120,7 +120,16 @@ export function init() {
   const keyboard = new Keyboard(soundboard, (id, recording) => board.showKeyRecording(id, recording), showError);
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
   const editors = [new CompressorEditor(dialogElement), new EqEditor(dialogElement), new WaveformEditor(dialogElement)];
-  const settingsDialog = new SettingsDialog(dialogElement, soundboard.slots, editors, { showRefusal: showError, pickAudioFile });
+  /**
+   * The user picks the file of a slot's missing clip; the board's other missing clips are looked
+   * for under the same change of folder.
+   * @param {import('../engine/sound-slot.js').SoundSlot} slot
+   */
+  const locateClip = async (slot) => {
+    const path = await pickAudioFile();
+    if (path) await projects.relinkMissingClips(slot, path);
+  };
+  const settingsDialog = new SettingsDialog(dialogElement, soundboard.slots, editors, { showRefusal: showError, pickAudioFile, locateClip });
   const frames = frameLoop(() => {
     const cardsMove = board.drawFrame();
     const dialogSeen = settingsDialog.drawFrame();
@@ -136,10 +145,11 @@ export function init() {
       if (!projects.restorer.isLoadingInto(slot)) notices.error(loadFailureText(error), slotLabel(slot.id, slot.fileName));
     },
   });
-  const restoreReport = new RestoreReport(notices);
+  const restoreReport = new RestoreReport(notices, (slotId) => locateClip(soundboard.slots[slotId]));
   const projects = new ProjectFiles(soundboard, hostProjectStorage, {
     showFailure: showError,
     showRestoreOutcome: (outcome) => restoreReport.show(outcome),
+    showRelinkOutcome: (outcome) => restoreReport.showRelink(outcome),
   });
   const collector = new ShowCollector(soundboard, hostShowCollection, new CollectReport(notices));
   const menuListened = listenToMenu(projects, collector);

@@ -11,8 +11,9 @@
  * @typedef {{label: string, run: (index: number) => void}} NoticeItemAction
  * @typedef {{text: string, items: string[], itemAction?: NoticeItemAction}} NoticeGroup
  * @typedef {{kind: NoticeKind, text: string, detail?: string, groups?: NoticeGroup[], actions?: NoticeAction[]}} NoticeContent
- * A notice shown: `update` puts new content in its place, where it stands in the list.
- * @typedef {{dismiss: () => void, update: (content: NoticeContent) => void}} Notice
+ * A notice shown: `update` puts new content in its place, where it stands in the list, and
+ * answers false for a notice closed or replaced meanwhile, which stays away.
+ * @typedef {{dismiss: () => void, update: (content: NoticeContent) => boolean}} Notice
  */
 
 const ICONS = { info: 'bi-info-circle', error: 'bi-exclamation-octagon-fill' };
@@ -147,9 +148,8 @@ export class NoticeArea {
     this.#showDismissAll();
     return {
       dismiss: () => this.#remove(key, notice),
-      // A notice closed or replaced meanwhile stays away.
       update: (updated) => {
-        if (this.#shown.get(key) !== notice) return;
+        if (this.#shown.get(key) !== notice) return false;
         this.#shown.delete(key);
         key = noticeKey(updated);
         this.#remove(key);
@@ -158,6 +158,7 @@ export class NoticeArea {
         notice = replacement;
         this.#shown.set(key, notice);
         this.#showDismissAll();
+        return true;
       },
     };
   }

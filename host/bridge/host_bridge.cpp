@@ -91,6 +91,11 @@ void HostBridge::deliver(int callId, const TextAnswer &answer)
     emit answeredText(callId, handoffUrl(m_handoff.put(answer.utf8)), double(answer.utf8.size()));
 }
 
+void HostBridge::deliver(int callId, const TextFileAnswer &answer)
+{
+    emit answeredTextFile(callId, answer.path, handoffUrl(m_handoff.put(answer.utf8)), double(answer.utf8.size()));
+}
+
 void HostBridge::deliver(int callId, const AudioAnswer &answer)
 {
     qint64 size = 0;

@@ -41,6 +41,8 @@ signals:
     void answeredBytes(int callId, const QString &url, double size);
     // Text waits in the handoff as `size` bytes of UTF-8; the page fetches and decodes it the same way.
     void answeredText(int callId, const QString &url, double size);
+    // The same, for a file the host found or was shown: the page receives {path, text}.
+    void answeredTextFile(int callId, const QString &path, const QString &url, double size);
     // Decoded audio waits in the handoff as `size` bytes: its samples, then its waveform summary;
     // `clip` says how they are laid out (channels, frames, sampleRate, summaryBlock, summaryBlocks).
     void answeredAudio(int callId, const QString &url, double size, const QVariant &clip);
@@ -53,6 +55,7 @@ private:
     void deliver(int callId, const JsonAnswer &answer);
     void deliver(int callId, const BytesAnswer &answer);
     void deliver(int callId, const TextAnswer &answer);
+    void deliver(int callId, const TextFileAnswer &answer);
     void deliver(int callId, const AudioAnswer &answer);
     void deliver(int callId, const CommandError &error);
     CommandReply replyTo(int callId);

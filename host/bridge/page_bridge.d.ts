@@ -44,8 +44,8 @@ interface HostCommands {
   /** Shows the save dialog and writes the project text uploaded to `upload` there; the path
    * written, or null when the user cancels. */
   save_project: { args: { upload: string }; answer: string | null };
-  /** Shows the open dialog for projects; the chosen file's text, or "" when the user cancels. */
-  load_project: { args: NoHostArguments; answer: string };
+  /** Shows the open dialog for projects; the chosen file's path and text, or null when the user cancels. */
+  load_project: { args: NoHostArguments; answer: { path: string; text: string } | null };
   /** The file's text, up to the project limit, checked to be UTF-8. */
   read_text_file: { args: { path: string }; answer: string };
   /** Writes the board's recovery text uploaded to `upload` into this instance's recovery file. */
@@ -65,6 +65,8 @@ interface HostCommands {
   /** Writes the project text uploaded to `upload` to a new file; rejects, writing nothing, when
    * anything is already there. */
   create_project_file: { args: { path: string; upload: string }; answer: null };
+  /** For each list of candidate paths, the first that names a readable regular file (made absolute), or null. */
+  find_moved_clips: { args: { candidates: string[][] }; answer: (string | null)[] };
   /** The project named on the command line, or null. */
   get_startup_file: { args: NoHostArguments; answer: string | null };
 }

@@ -149,6 +149,7 @@
       bridge.answered.connect((callId, value) => settle(callId, (call) => call.resolve(value)));
       bridge.answeredBytes.connect((callId, url, size) => settle(callId, (call) => fetchBytes(url, size).then(call.resolve, call.reject)));
       bridge.answeredText.connect((callId, url, size) => settle(callId, (call) => fetchText(url, size).then(call.resolve, call.reject)));
+      bridge.answeredTextFile.connect((callId, path, url, size) => settle(callId, (call) => fetchText(url, size).then((text) => call.resolve({ path, text }), call.reject)));
       bridge.answeredAudio.connect((callId, url, size, clip) => settle(callId, (call) => call.resolve(decodedClip(bridge, url, size, clip))));
       bridge.failed.connect((callId, error) => settle(callId, (call) => call.reject(error)));
       bridge.hostEvent.connect((name, payload) => {

@@ -25,6 +25,7 @@ interface HostBridgeObject {
   answered: QtSignal<[callId: number, value: unknown]>;
   answeredBytes: QtSignal<[callId: number, url: string, size: number]>;
   answeredText: QtSignal<[callId: number, url: string, size: number]>;
+  answeredTextFile: QtSignal<[callId: number, path: string, url: string, size: number]>;
   answeredAudio: QtSignal<[callId: number, url: string, size: number, clip: HostClipLayout]>;
   failed: QtSignal<[callId: number, error: string]>;
   hostEvent: QtSignal<[name: string, payload: unknown]>;

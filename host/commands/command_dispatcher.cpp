@@ -47,6 +47,25 @@ QString whyTextListIsRefused(const QJsonValue &value)
     return {};
 }
 
+// Empty when every member of every list is a usable text; otherwise what the lists need instead.
+QString whatPathListsNeed(const QJsonValue &value)
+{
+    const QString shape = QStringLiteral("as a list of lists of strings");
+    if (!value.isArray())
+        return shape;
+    for (const QJsonValue list : value.toArray()) {
+        if (!list.isArray())
+            return shape;
+        for (const QJsonValue path : list.toArray()) {
+            if (!path.isString())
+                return shape;
+            if (QString refusal = whyTextIsRefused(path.toString()); !refusal.isEmpty())
+                return QStringLiteral("with each path ") + refusal;
+        }
+    }
+    return {};
+}
+
 // Empty when the argument can be used as it is; otherwise what it needs instead.
 QString whatArgumentNeeds(const CommandArgument &argument, const QJsonValue &value)
 {
@@ -56,6 +75,8 @@ QString whatArgumentNeeds(const CommandArgument &argument, const QJsonValue &val
                                    : QStringLiteral("as a whole number from %1 to %2").arg(lowestSampleRate).arg(highestSampleRate);
     case ArgumentKind::TextList:
         return whyTextListIsRefused(value);
+    case ArgumentKind::PathLists:
+        return whatPathListsNeed(value);
     case ArgumentKind::Text:
         return value.isString() ? whyTextIsRefused(value.toString()) : QStringLiteral("as a string");
     }

@@ -29,6 +29,13 @@ struct TextAnswer
     QByteArray utf8;
 };
 
+// A file's path and its text as valid UTF-8; the page receives {path, text}.
+struct TextFileAnswer
+{
+    QString path;
+    QByteArray utf8;
+};
+
 // Decoded audio: `clip` describes the samples (channels, frames, rate, summary) that `blocks` hold,
 // in the order the page reads them, in blocks the host frees one by one.
 struct AudioAnswer
@@ -46,7 +53,7 @@ struct CommandError
 // What a host command answers. Bytes, text and samples stay bytes up to the calling layer, which
 // carries them to the page outside the web channel, so a large answer is never turned into JSON in
 // one piece.
-using CommandResult = std::variant<JsonAnswer, BytesAnswer, TextAnswer, AudioAnswer, CommandError>;
+using CommandResult = std::variant<JsonAnswer, BytesAnswer, TextAnswer, TextFileAnswer, AudioAnswer, CommandError>;
 
 using CommandReply = std::function<void(CommandResult)>;
 

@@ -3,6 +3,7 @@
 #include "audio_file_commands.h"
 #include "collect_commands.h"
 #include "decode_commands.h"
+#include "moved_clip_commands.h"
 #include "project_file_commands.h"
 #include "bridge/byte_uploads.h"
 #include "recovery/recovery_commands.h"
@@ -135,6 +136,11 @@ std::span<const HostCommand> hostCommands()
                      return createProjectFile(path, content);
                  });
              });
+         }},
+        {"find_moved_clips", {{"candidates", ArgumentKind::PathLists}},
+         [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
+             answerFromTask(context, reply,
+                            [lists = arguments.value("candidates").toArray()] { return findMovedClips(lists); });
          }},
         {"get_startup_file", {},
          [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {

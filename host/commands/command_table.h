@@ -32,9 +32,10 @@ struct CommandContext
     RecoveryFile &recovery;
 };
 
-// Text is a string usable as a path or a file's content; a text list, a list of such strings; a
-// sample rate is a whole number of samples per second that an audio context can run at.
-enum class ArgumentKind { Text, TextList, SampleRate };
+// Text is a string usable as a path or a file's content; a text list, a list of such strings;
+// path lists, a list of lists of such strings; a sample rate is a whole number of samples per
+// second that an audio context can run at.
+enum class ArgumentKind { Text, TextList, PathLists, SampleRate };
 
 struct CommandArgument
 {

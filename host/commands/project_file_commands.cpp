@@ -40,10 +40,16 @@ void loadProject(FileDialogs &dialogs, const RunTask &runTask, const CommandRepl
 {
     dialogs.openFile(projectFileFilter(), [runTask, reply](const ChosenPath &path) {
         if (!path) {
-            reply(JsonAnswer{QString()});
+            reply(JsonAnswer{QJsonValue::Null});
             return;
         }
-        runTask([path = *path, reply] { reply(readTextFile(path)); });
+        runTask([path = *path, reply] {
+            CommandResult text = readTextFile(path);
+            if (auto *answer = std::get_if<TextAnswer>(&text))
+                reply(TextFileAnswer{path, std::move(answer->utf8)});
+            else
+                reply(std::move(text));
+        });
     });
 }
 

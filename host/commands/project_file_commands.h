@@ -17,7 +17,8 @@ QString whyProjectIsTooLarge(qsizetype size);
 // or null when cancelled. Content over the project limit is refused before the dialog opens.
 void saveProject(FileDialogs &dialogs, const RunTask &runTask, const QByteArray &content, const CommandReply &reply);
 
-// Shows the open dialog; the chosen file's text, or "" when the user cancels.
+// Shows the open dialog; the chosen file's path and text, or null when the user cancels. The path
+// tells the page where the project lives, so clips of a moved show can be found beside it.
 void loadProject(FileDialogs &dialogs, const RunTask &runTask, const CommandReply &reply);
 
 // The regular file's text, up to the project limit, checked to be UTF-8 and answered as it is;

@@ -66,14 +66,14 @@ describe('the file dialogs answer what the user types, or cancel on Escape', () 
     assert.deepEqual(readdirSync(folder), before);
   });
 
-  test('load_project answers the chosen file\'s text', async () => {
+  test('load_project answers the chosen file\'s path and text', async () => {
     const project = path.join(folder, 'loaded.ond');
     writeFileSync(project, '{"slots":[]}');
 
-    assert.equal(await callThroughDialog('load_project', {}, project), '{"slots":[]}');
+    assert.deepEqual(await callThroughDialog('load_project', {}, project), { path: project, text: '{"slots":[]}' });
   });
 
-  test('load_project answers an empty text when cancelled', async () => {
-    assert.equal(await callThroughDialog('load_project', {}, null), '');
+  test('load_project answers null when cancelled', async () => {
+    assert.equal(await callThroughDialog('load_project', {}, null), null);
   });
 });

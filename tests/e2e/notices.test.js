@@ -120,7 +120,11 @@ test('a project whose five clips are missing restores the rest and reports the f
     kind: 'error',
     text: 'Project restored: 3 of 8 records',
     detail: null,
-    groups: [{ text: `Error loading file: ${missingFile}`, items: ['Slot 2 · c1.wav', 'Slot 3 · c2.wav', 'Slot 5 · c4.wav', 'Slot 6 · c5.wav', 'Slot 8 · c7.wav'] }],
+    groups: [{
+      text: `Error loading file: ${missingFile}`,
+      items: ['Slot 2 · c1.wav', 'Slot 3 · c2.wav', 'Slot 5 · c4.wav', 'Slot 6 · c5.wav', 'Slot 8 · c7.wav'],
+      itemActions: Array(5).fill('Locate…'),
+    }],
   }]);
   for (const id of present) assert.equal(await waitForClip(app.page, id), 1);
   await assertNoOtherWindow(app);

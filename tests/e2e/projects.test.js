@@ -130,7 +130,7 @@ test('File > Load Project restores the file picked, reporting a clip that is mis
   await waitForCard(app.page, 1, { name: 'bell.wav', key: 'B' });
   assert.equal(await waitForClip(app.page, 1), 1);
   await waitForCard(app.page, 0, { name: 'gone.wav', key: 'G', total: '0:00' });
-  assert.deepEqual(report.groups, [{ text: 'Error loading file: No such file or directory (os error 2)', items: ['Slot 1 · gone.wav'] }]);
+  assert.deepEqual(report.groups, [{ text: 'Error loading file: No such file or directory (os error 2)', items: ['Slot 1 · gone.wav'], itemActions: ['Locate…'] }]);
   await app.page.waitForSelector('#add-slot-col');
 });
 

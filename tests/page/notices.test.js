@@ -136,7 +136,11 @@ const undecodableReason = 'Error loading file: the data is in no audio format th
 
 function hostForShow() {
   const host = hostWithClips(clips);
-  const decode = host.handlers.decode_audio_file;
+  const [probe, decode] = [host.handlers.get_audio_duration, host.handlers.decode_audio_file];
+  host.handlers.get_audio_duration = (args) => {
+    if (undecodable.includes(args.path)) throw 'could not read the audio properties of the file';
+    return probe(args);
+  };
   host.handlers.decode_audio_file = (args) => {
     if (undecodable.includes(args.path)) throw 'the data is in no audio format the decoder knows';
     return decode(args);
@@ -148,7 +152,7 @@ const load = (id, path) => ({ page }) => page.evaluate((slotId, clip) => window.
 /** Restores a project whose records name `paths`, one a slot, as if the user had picked its file. */
 const restore = (paths) => ({ page, host }) => {
   const text = JSON.stringify(paths.map((path, id) => projectRecord(defaults, id, { filePath: path })));
-  host.handlers.load_project = () => text;
+  host.handlers.load_project = () => ({ path: '/shows/show.ond', text });
   return page.evaluate(() => window.projects.loadProject());
 };
 
@@ -173,14 +177,14 @@ describe('failures told in notices', () => {
     {
       name: 'a restore whose clips fail for one reason tells it once, with every slot and clip it hit',
       steps: [restore(['/show/a.wav', '/show/ok.wav', '/show/c.wav'])],
-      notices: [report('Project restored: 1 of 3 records', [{ text: missing, items: ['Slot 1 · a.wav', 'Slot 3 · c.wav'] }])],
+      notices: [report('Project restored: 1 of 3 records', [{ text: missing, items: ['Slot 1 · a.wav', 'Slot 3 · c.wav'], itemActions: ['Locate…', 'Locate…'] }])],
     },
     {
       name: 'a restore whose clips fail for two reasons groups them by reason, in the order they came',
       steps: [restore(['/show/ok.wav', undecodable[0], '/show/gone.wav', undecodable[1]])],
       notices: [report('Project restored: 1 of 4 records', [
         { text: undecodableReason, items: ['Slot 2 · <i>d1.wav', 'Slot 4 · notes.txt'] },
-        { text: missing, items: ['Slot 3 · gone.wav'] },
+        { text: missing, items: ['Slot 3 · gone.wav'], itemActions: ['Locate…'] },
       ])],
     },
     {
@@ -188,7 +192,7 @@ describe('failures told in notices', () => {
       steps: [restore(['/show/a.wav']), load(5, '/show/x.wav'), restore(['/show/ok.wav', '/show/b.wav'])],
       notices: [
         notice('error', missing, 'Slot 6 · x.wav'),
-        report('Project restored: 1 of 2 records', [{ text: missing, items: ['Slot 2 · b.wav'] }]),
+        report('Project restored: 1 of 2 records', [{ text: missing, items: ['Slot 2 · b.wav'], itemActions: ['Locate…'] }]),
       ],
     },
     {
@@ -199,7 +203,7 @@ describe('failures told in notices', () => {
     {
       name: 'a text that is not a project is reported on its own',
       steps: [({ page, host }) => {
-        host.handlers.load_project = () => '[{"id": 0,';
+        host.handlers.load_project = () => ({ path: '/shows/show.ond', text: '[{"id": 0,' });
         return page.evaluate(() => window.projects.loadProject());
       }],
       notices: [report('Project not restored', [{ text: /^Error restoring project: \S.* JSON\b/, items: [] }])],

@@ -36,10 +36,14 @@ export async function openProjectBoard(browser, host, count = 8) {
     const { hostProjectStorage } = await import('/ui/host/project-storage.js');
     const { RestoreReport } = await import('/ui/restore-report.js');
     window.board = await fixtures.board(slotCount);
-    const report = new RestoreReport(window.notices);
+    /** "Locate…" answers the path that `window.locatedPath` names at the time, as the user's pick. */
+    const report = new RestoreReport(window.notices, (slotId) => {
+      window.locating = window.projects.relinkMissingClips(window.soundboard.slots[slotId], window.locatedPath);
+    });
     window.projects = new ProjectFiles(window.soundboard, hostProjectStorage, {
       showFailure: (text) => window.notices.error(text),
       showRestoreOutcome: (outcome) => report.show(outcome),
+      showRelinkOutcome: (outcome) => report.showRelink(outcome),
     });
   }, count);
   return opened;

@@ -44,7 +44,7 @@ async function savedText(page, host) {
 
 /** Restores `text` as if the user had picked a file holding it. */
 function loadText(page, host, text) {
-  host.handlers.load_project = () => text;
+  host.handlers.load_project = () => ({ path: '/shows/show.ond', text });
   return page.evaluate(() => window.projects.loadProject());
 }
 
@@ -302,7 +302,7 @@ describe('restoring a project', () => {
       check: async ({ slots, cells }, { page }) => {
         assert.deepEqual((await shownNotices(page)).notices, [{
           kind: 'error', text: 'Project restored: 1 of 2 records', detail: null,
-          groups: [{ text: `Error loading file: ${missingFile}`, items: ['Slot 1 · lost.wav'] }],
+          groups: [{ text: `Error loading file: ${missingFile}`, items: ['Slot 1 · lost.wav'], itemActions: ['Locate…'] }],
         }]);
         assert.deepEqual([slots[0].filePath, slots[0].clipSeconds, slots[0].key, slots[0].region, slots[0].card.names], ['C:\\Gone\\lost.wav', null, 'KeyL', [0.5, 1], ['lost.wav', 'lost.wav']]);
         assert.deepEqual([slots[1].clipSeconds, slots[1].key], [1, 'KeyB']);
@@ -540,7 +540,7 @@ describe('saving and loading through the host', () => {
   });
 
   const loads = [
-    { name: 'a cancelled dialog', answer: () => '', notices: [], logged: null },
+    { name: 'a cancelled dialog', answer: () => null, notices: [], logged: null },
     { name: 'a file that is not UTF-8', answer: () => { throw 'stream did not contain valid UTF-8'; }, notices: ['Failed to load project: stream did not contain valid UTF-8'], logged: 'Failed to load project stream did not contain valid UTF-8' },
   ];
   for (const { name, answer, notices: expected, logged } of loads) {
@@ -571,10 +571,10 @@ describe('saving and loading through the host', () => {
       projectRecord(defaults, 1, { key: 'KeyF' }),
     ]);
     const second = JSON.stringify([projectRecord(defaults, 2, { key: 'KeyS' })]);
-    host.handlers.load_project = () => first;
+    host.handlers.load_project = () => ({ path: '/shows/first.ond', text: first });
     await page.evaluate(() => { window.firstLoad = window.projects.loadProject(); });
     await decodeAsked.promise;
-    host.handlers.load_project = () => second;
+    host.handlers.load_project = () => ({ path: '/shows/second.ond', text: second });
     await page.evaluate(() => { window.secondLoad = window.projects.loadProject(); });
     assert.deepEqual((await boardState(page)).slots.slice(0, 3).map((slot) => slot.key), ['KeyA', null, null]);
     decodeAnswered.resolve();
@@ -602,14 +602,14 @@ describe('the clips of a restore', () => {
     host.handlers.cancel_audio_decode = ({ loadId }) => gates.get(loadId).resolve('cancelled');
     const decodesAsked = () => host.callsOf('decode_audio_file').map(({ args }) => args);
     const { page, dialogs, console: lines } = await openProjectBoard(browser, host);
-    host.handlers.load_project = () => JSON.stringify(paths.map((filePath, id) => projectRecord(defaults, id, { filePath })));
+    host.handlers.load_project = () => ({ path: '/shows/first.ond', text: JSON.stringify(paths.map((filePath, id) => projectRecord(defaults, id, { filePath }))) });
     await page.evaluate(() => { window.firstLoad = window.projects.loadProject(); });
     // The record being applied, and one clip more than the cores ahead of it.
     const decodesAtOnce = Math.min(paths.length, 2 + await page.evaluate(() => navigator.hardwareConcurrency));
     while (decodesAsked().length < decodesAtOnce) await new Promise((resolve) => setTimeout(resolve, 10));
     assert.deepEqual(decodesAsked().map(({ path }) => path), paths.slice(0, decodesAsked().length), 'asked for in the records\' order');
 
-    host.handlers.load_project = () => JSON.stringify([projectRecord(defaults, 5, { key: 'KeyS' })]);
+    host.handlers.load_project = () => ({ path: '/shows/second.ond', text: JSON.stringify([projectRecord(defaults, 5, { key: 'KeyS' })]) });
     await page.evaluate(() => { window.secondLoad = window.projects.loadProject(); });
     const [first, ...ahead] = decodesAsked();
     gates.get(first.loadId).resolve('answered');
@@ -674,7 +674,7 @@ describe('the project file the board belongs to', () => {
 describe('the main page', () => {
   test('saves on "request-save" and restores on "request-load"', async () => {
     const text = JSON.stringify([projectRecord(defaults, 0, { key: 'KeyM', isMinimized: true })]);
-    const host = hostWithClips({}, { save_project: () => null, load_project: () => text });
+    const host = hostWithClips({}, { save_project: () => null, load_project: () => ({ path: '/shows/show.ond', text }) });
     const { page } = await openPage(browser, { host });
     await host.emit('request-save');
     await page.waitForFunction(() => document.getElementById('slot-card-0') !== null);

@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
+import { defaultSettings } from '../../engine/settings.js';
 import { openEditorPage } from './editor-fixture.js';
 import { FakeHost, decodedSine, launchBrowser, noticeTexts, openPage } from './harness.js';
 
@@ -119,7 +120,7 @@ describe('disposing the dialog', () => {
       const root = document.getElementById('settingsModal');
       const slots = [newSlot(0)];
       const dialog = new SettingsDialog(root, slots, [editors.compressor, editors.eq, new WaveformEditor(root)], {
-        showRefusal() {}, pickAudioFile: async () => null,
+        showRefusal() {}, pickAudioFile: async () => null, locateClip() {},
       });
       dialog.openSettings(0);
       const following = slots[0].events.listenerCount();
@@ -139,8 +140,8 @@ describe('disposing the dialog', () => {
         waveformCursor: waveform.style.cursor,
       };
     });
-    // The fields follow four events, each editor its slot's settings, the waveform five events.
-    assert.deepEqual(seen, { following: 11, after: 0, unchanged: true, waveformCursor: '' });
+    // The fields follow five events, each editor its slot's settings, the waveform five events.
+    assert.deepEqual(seen, { following: 12, after: 0, unchanged: true, waveformCursor: '' });
     await page.close();
   });
 });
@@ -234,6 +235,38 @@ describe('the fields edit the slot at once', () => {
     const seen = await page.evaluate(() => [window.slots[5].filePath, document.getElementById('slot-name-5').textContent]);
     assert.deepEqual([(await fields(page)).path, ...seen], ['/clips/tone.wav', '/clips/tone.wav', 'tone.wav']);
     assert.equal(host.callsOf('pick_audio_file').length, 2);
+    await page.close();
+  });
+
+  test('Locate… shows beside a missing clip only, and the file picked for it finds the board\'s other missing clips', async () => {
+    const disk = { '/new/show/a.wav': 1, '/new/show/b.wav': 2 };
+    const seconds = ({ path }) => {
+      if (!(path in disk)) throw 'No such file or directory (os error 2)';
+      return disk[path];
+    };
+    const host = new FakeHost({
+      load_project: () => ({ path: '/elsewhere/show.ond', text: JSON.stringify(['a', 'b'].map((name, id) => ({ id, filePath: `/old/show/${name}.wav`, settings: defaultSettings() }))) }),
+      pick_audio_file: () => '/new/show/a.wav',
+      find_moved_clips: ({ candidates }) => candidates.map((list) => list.find((path) => path in disk) ?? null),
+      get_audio_duration: seconds,
+      decode_audio_file: ({ path, sampleRate }) => decodedSine({ seconds: seconds({ path }), sampleRate }),
+    });
+    const { page } = await openBoard(host);
+    await host.emit('request-load');
+    await page.waitForFunction(() => window.slots[1].clipMissing);
+    // The restore's report would stand over the dialog's footer.
+    await page.click('.notice-close');
+    const locateShown = () => page.$eval('#btn-locate-file', (button) => !button.hidden);
+    await openFromGear(page, 2);
+    assert.equal(await locateShown(), false);
+    await closeDialog(page);
+    await openFromGear(page, 0);
+    assert.equal(await locateShown(), true);
+    await page.click('#btn-locate-file');
+    await page.waitForFunction(() => window.slots.slice(0, 2).every((slot) => slot.buffer !== null));
+    assert.deepEqual(await page.evaluate(() => window.slots.slice(0, 2).map((slot) => slot.filePath)), ['/new/show/a.wav', '/new/show/b.wav']);
+    assert.equal(await locateShown(), false);
+    assert.equal((await fields(page)).path, '/new/show/a.wav');
     await page.close();
   });
 });

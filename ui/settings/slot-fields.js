@@ -83,10 +83,12 @@ class FadeControls {
 
 /**
  * What the dialog's own fields ask of the page: `showRefusal` tells the user why a key was not
- * bound, `pickAudioFile` asks the user for a clip (null when none was chosen).
+ * bound, `pickAudioFile` asks the user for a clip (null when none was chosen), `locateClip` asks
+ * for the file of a slot's missing clip and looks for the board's other missing clips beside it.
  * @typedef {{
  *   showRefusal: (text: string) => void,
  *   pickAudioFile: () => Promise<string | null>,
+ *   locateClip: (slot: SoundSlot) => void,
  * }} SlotFieldActions
  */
 
@@ -104,8 +106,10 @@ export class SlotFields extends SectionLifetimes {
     this.currentSlot = currentSlot;
     this.showRefusal = actions.showRefusal;
     this.pickAudioFile = actions.pickAudioFile;
+    this.locateClip = actions.locateClip;
     this.title = /** @type {HTMLElement} */ (root.querySelector('#modal-slot-id'));
     this.filePath = dialogElement(root, 'file-path-display', HTMLInputElement);
+    this.locate = dialogElement(root, 'btn-locate-file', HTMLButtonElement);
     this.key = dialogElement(root, 'key-binding-input', HTMLInputElement);
     this.loop = dialogElement(root, 'loop-toggle', HTMLInputElement);
     this.fades = [new FadeControls(root, 'in'), new FadeControls(root, 'out')];
@@ -117,6 +121,7 @@ export class SlotFields extends SectionLifetimes {
     const { currentSlot } = this;
     const signal = this.sectionSignal;
     root.querySelector('#btn-load-file')?.addEventListener('click', () => this.chooseFile(), { signal });
+    this.locate.addEventListener('click', () => this.locateClip(currentSlot()), { signal });
     root.querySelector('#btn-clear-key')?.addEventListener('click', () => currentSlot().setKey(null), { signal });
     this.key.addEventListener('keydown', (event) => this.captureKey(event), { signal });
     this.loop.addEventListener('change', () => currentSlot().updateSettings({ loop: this.loop.checked }), { signal });
@@ -130,15 +135,17 @@ export class SlotFields extends SectionLifetimes {
   show(slot) {
     this.release();
     this.title.textContent = `#${slot.id + 1}`;
-    this.filePath.value = slot.filePath ?? '';
     this.key.value = slot.key ?? '';
     this.loop.checked = Boolean(slot.settings.loop);
     for (const fade of this.fades) fade.fill(slot);
     const { events } = slot;
     const signal = this.slotSignal;
-    const showPath = () => { this.filePath.value = slot.filePath ?? ''; };
-    events.on('clip-loading', showPath, { signal });
-    events.on('clip-emptied', showPath, { signal });
+    const showPath = () => {
+      this.filePath.value = slot.filePath ?? '';
+      this.locate.hidden = !slot.clipMissing;
+    };
+    showPath();
+    for (const event of /** @type {const} */ (['clip-loading', 'clip-failed', 'clip-emptied'])) events.on(event, showPath, { signal });
     events.on('key', () => { this.key.value = slot.key ?? ''; }, { signal });
     events.on('settings', (patch) => this.#follow(patch), { signal });
   }

@@ -78,7 +78,7 @@ private slots:
                                        << "" << 0 << 1 << "null";
         QTest::newRow("find_recovery") << "find_recovery" << QJsonValue(none) << "" << 0 << 0 << "null";
         QTest::newRow("load_project") << "load_project" << QJsonValue(none) << pathOf("show.ond") << 1 << 1
-                                      << "\"{\\\"slots\\\":[]}\"";
+                                      << QStringLiteral("{\"path\":\"%1\",\"text\":\"{\\\"slots\\\":[]}\"}").arg(pathOf("show.ond"));
         QTest::newRow("read_text_file") << "read_text_file" << QJsonValue(QJsonObject{{"path", pathOf("show.ond")}})
                                         << "" << 0 << 1 << "\"{\\\"slots\\\":[]}\"";
         const auto decode = [this](int sampleRate) {
@@ -103,6 +103,10 @@ private slots:
         QTest::newRow("create_project_file")
             << "create_project_file" << QJsonValue(QJsonObject{{"path", pathOf("created.ond")}, {"upload", m_stores.uploaded("[]")}}) << ""
             << 0 << 1 << "null";
+        QTest::newRow("find_moved_clips")
+            << "find_moved_clips"
+            << QJsonValue(QJsonObject{{"candidates", QJsonArray{QJsonArray{pathOf("gone.wav"), pathOf("tone.wav")}}}})
+            << "" << 0 << 1 << QStringLiteral("[\"%1\"]").arg(pathOf("tone.wav"));
         QTest::newRow("get_startup_file") << "get_startup_file" << QJsonValue(none) << "" << 0 << 0 << "\"b.ond\"";
         QTest::newRow("extra arguments are ignored")
             << "get_startup_file" << QJsonValue(QJsonObject{{"path", "x.ond"}}) << "" << 0 << 0 << "\"b.ond\"";
@@ -217,6 +221,15 @@ private slots:
         QTest::newRow("NUL in a clip path") << "read_audio_file"
                                             << QJsonValue(QJsonObject{{"path", "/etc/passwd" + nul + "/tone.mp3"}})
                                             << "command read_audio_file needs the argument \"path\" without NUL characters";
+        const QString needsLists =
+            QStringLiteral("command find_moved_clips needs the argument \"candidates\" as a list of lists of strings");
+        const auto find = [](const QJsonValue &candidates) { return QJsonValue(QJsonObject{{"candidates", candidates}}); };
+        QTest::newRow("candidates missing") << "find_moved_clips" << QJsonValue(QJsonObject{}) << needsLists;
+        QTest::newRow("candidates a flat list") << "find_moved_clips" << find(QJsonArray{"/a.wav"}) << needsLists;
+        QTest::newRow("a candidate a number") << "find_moved_clips" << find(QJsonArray{QJsonArray{"/a.wav", 3}}) << needsLists;
+        QTest::newRow("NUL in a candidate")
+            << "find_moved_clips" << find(QJsonArray{QJsonArray{}, QJsonArray{"/a" + nul + ".wav"}})
+            << "command find_moved_clips needs the argument \"candidates\" with each path without NUL characters";
         QTest::newRow("lone low surrogate in a path")
             << "get_audio_duration" << QJsonValue(QJsonObject{{"path", "/clips/" + QString(QChar(0xDC00)) + ".wav"}})
             << "command get_audio_duration needs the argument \"path\" as valid Unicode text, without lone surrogates";

@@ -13,6 +13,8 @@ QString typeName(ArgumentKind kind)
         return QStringLiteral("number");
     case ArgumentKind::TextList:
         return QStringLiteral("string[]");
+    case ArgumentKind::PathLists:
+        return QStringLiteral("string[][]");
     case ArgumentKind::Text:
         break;
     }

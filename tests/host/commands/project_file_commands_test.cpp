@@ -224,9 +224,10 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("tasks");
 
-        QTest::newRow("cancel gives an empty string") << ChosenPath() << "\"\"" << 0;
-        QTest::newRow("a project") << ChosenPath("show.ond") << "\"{\\\"slots\\\":[]}\"" << 1;
-        QTest::newRow("an empty file") << ChosenPath("empty.ond") << "\"\"" << 1;
+        // %1 is the chosen file's full path.
+        QTest::newRow("cancel gives null") << ChosenPath() << "null" << 0;
+        QTest::newRow("a project") << ChosenPath("show.ond") << "{\"path\":\"%1\",\"text\":\"{\\\"slots\\\":[]}\"}" << 1;
+        QTest::newRow("an empty file") << ChosenPath("empty.ond") << "{\"path\":\"%1\",\"text\":\"\"}" << 1;
         QTest::newRow("not UTF-8") << ChosenPath("latin1.ond") << "error stream did not contain valid UTF-8" << 1;
         QTest::newRow("missing file") << ChosenPath("gone.ond") << "error " + systemErrorText(ENOENT) << 1;
     }
@@ -246,7 +247,7 @@ private slots:
         loadProject(dialogs, runner.runTask(), replies.reply());
 
         QCOMPARE(replies.results.size(), 1);
-        QCOMPARE(describe(replies.results.first()), answer);
+        QCOMPARE(describe(replies.results.first()), answer.contains("%1") ? answer.arg(pathOf(*choice)) : answer);
         QCOMPARE(runner.started, tasks);
     }
 

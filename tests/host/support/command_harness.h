@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QStringDecoder>
 #include <QStringList>
@@ -69,6 +70,10 @@ inline QString describe(const CommandResult &result)
         for (const char byte : bytes->bytes)
             numbers.append(QString::number(static_cast<unsigned char>(byte)));
         return QStringLiteral("bytes [%1]").arg(numbers.join(','));
+    }
+    if (const auto *file = std::get_if<TextFileAnswer>(&result)) {
+        const QJsonObject answer{{"path", file->path}, {"text", QString::fromUtf8(file->utf8)}};
+        return QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
     }
     if (const auto *audio = std::get_if<AudioAnswer>(&result))
         return QStringLiteral("audio ") + QString::fromUtf8(QJsonDocument(audio->clip).toJson(QJsonDocument::Compact));
