@@ -1,7 +1,7 @@
 // File > Collect Show… in the real window: the board's clips copied through the real folder
 // dialog into a folder that holds the show on its own.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { defaultSettings } from '../../engine/settings.js';
@@ -68,12 +68,17 @@ test('File > Collect Show… copies each clip once into clips/ and writes a proj
     [...paths, null, null, null], 'the board keeps its own paths');
   await app.stop();
 
-  // The show's own folder gone, the collected one alone restores every clip it copied.
+  // The show's own folder gone and the collected one carried elsewhere, it alone restores every
+  // clip it copied.
   rmSync(show, { recursive: true });
-  const restored = await startApp({ args: [path.join(tour, 'tour.ond')], t, label: 'collected show restored' });
+  const carried = path.join(folder, 'stage', 'tour');
+  mkdirSync(path.dirname(carried));
+  renameSync(tour, carried);
+  const restored = await startApp({ args: [path.join(carried, 'tour.ond')], t, label: 'collected show restored' });
   const seconds = [];
   for (const id of [0, 1, 2, 3]) seconds.push(await waitForClip(restored.page, id));
   assert.deepEqual(seconds, [1, 2, 3, 3]);
   const [restoreReport] = await waitForNotices(restored.page, 1);
-  assert.deepEqual(restoreReport.groups, [{ text: `Error loading file: ${missingFile}`, items: ['Slot 5 · gone.wav'] }]);
+  assert.equal(restoreReport.detail, `4 clips found under ${carried}/ after a move`);
+  assert.deepEqual(restoreReport.groups, [{ text: `Error loading file: ${missingFile}`, items: ['Slot 5 · gone.wav'], itemActions: ['Locate…'] }]);
 });
