@@ -3,17 +3,12 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { movedClipCandidates } from '../../project/moved-clip-paths.js';
-import { launchBrowser, openPage, shownNotices } from './harness.js';
-import { boardState, defaultSettings, hostWithClips, missingFile, openProjectBoard, projectRecord } from './project-fixture.js';
+import { shownNotices } from './harness.js';
+import { boardState, hostWithClips, launchWithDefaults, missingFile, openProjectBoard, projectRecord } from './project-fixture.js';
 
 let browser;
 let defaults;
-before(async () => {
-  browser = await launchBrowser();
-  const { page } = await openPage(browser, { pagePath: '/blank.html' });
-  defaults = await defaultSettings(page);
-  await page.close();
-});
+before(async () => { ({ browser, defaults } = await launchWithDefaults()); });
 after(async () => { await browser?.close(); });
 
 /**

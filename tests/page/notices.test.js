@@ -2,18 +2,13 @@
 // time or all at once; failed loads told with their slot and clip, and one report per restore.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage, shownNotices } from './harness.js';
-import { defaultSettings, hostWithClips, missingFile, openProjectBoard, projectRecord } from './project-fixture.js';
+import { openPage, shownNotices } from './harness.js';
+import { hostWithClips, launchWithDefaults, missingFile, openProjectBoard, projectRecord } from './project-fixture.js';
 import { installSlotFixtures } from './slot-fixture.js';
 
 let browser;
 let defaults;
-before(async () => {
-  browser = await launchBrowser();
-  const { page } = await openPage(browser, { pagePath: '/blank.html' });
-  defaults = await defaultSettings(page);
-  await page.close();
-});
+before(async () => { ({ browser, defaults } = await launchWithDefaults()); });
 after(async () => { await browser?.close(); });
 
 /** A blank page with the main page's styles and its notice area, on `window.notices`. */

@@ -1,7 +1,7 @@
 // Boards that save and restore projects inside a page of the staged files: a host that serves
 // generated clips by path, project records built from the default settings, and what a board
 // holds and shows, read slot by slot.
-import { FakeHost, decodedSine, openPage } from './harness.js';
+import { FakeHost, decodedSine, launchBrowser, openPage } from './harness.js';
 import { installSlotFixtures } from './slot-fixture.js';
 
 export const missingFile = 'No such file or directory (os error 2)';
@@ -52,6 +52,15 @@ export async function openProjectBoard(browser, host, count = 8) {
 /** The settings record of a fresh slot, as the page makes it. */
 export function defaultSettings(page) {
   return page.evaluate(async () => (await import('/engine/settings.js')).defaultSettings());
+}
+
+/** A browser for a file's tests, and the default settings its pages make, to build records from. */
+export async function launchWithDefaults() {
+  const browser = await launchBrowser();
+  const { page } = await openPage(browser, { pagePath: '/blank.html' });
+  const defaults = await defaultSettings(page);
+  await page.close();
+  return { browser, defaults };
 }
 
 /**

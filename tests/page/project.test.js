@@ -1,19 +1,12 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { FakeHost, launchBrowser, noticeTexts, openPage, shownNotices } from './harness.js';
-import {
-  boardState, cellsOf, defaultSettings, hostWithClips, missingFile, openProjectBoard, projectRecord,
-} from './project-fixture.js';
+import { FakeHost, noticeTexts, openPage, shownNotices } from './harness.js';
+import { boardState, cellsOf, hostWithClips, launchWithDefaults, missingFile, openProjectBoard, projectRecord } from './project-fixture.js';
 import { deferred } from './slot-fixture.js';
 
 let browser;
 let defaults;
-before(async () => {
-  browser = await launchBrowser();
-  const { page } = await openPage(browser, { pagePath: '/blank.html' });
-  defaults = await defaultSettings(page);
-  await page.close();
-});
+before(async () => { ({ browser, defaults } = await launchWithDefaults()); });
 after(async () => { await browser?.close(); });
 
 const clips = { 'C:\\Clips\\Tür zu.wav': 2, '/home/me/clips/bell.wav': 1, 'D:\\Show\\Akt 2\\gong.wav': 3 };

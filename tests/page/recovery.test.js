@@ -1,17 +1,12 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { FakeHost, launchBrowser, openPage, shownNotices } from './harness.js';
-import { defaultSettings, hostWithClips, openProjectBoard, projectRecord } from './project-fixture.js';
+import { FakeHost, openPage, shownNotices } from './harness.js';
+import { hostWithClips, launchWithDefaults, openProjectBoard, projectRecord } from './project-fixture.js';
 import { deferred } from './slot-fixture.js';
 
 let browser;
 let defaults;
-before(async () => {
-  browser = await launchBrowser();
-  const { page } = await openPage(browser, { pagePath: '/blank.html' });
-  defaults = await defaultSettings(page);
-  await page.close();
-});
+before(async () => { ({ browser, defaults } = await launchWithDefaults()); });
 after(async () => { await browser?.close(); });
 
 // Short, so the tests wait little; the page's own keeper waits a second.
