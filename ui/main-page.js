@@ -33,13 +33,18 @@ const INITIAL_SLOT_COUNT = 8;
 /**
  * The board is played from the keyboard: a control used with the mouse gives the focus back once
  * its click or change is done, so a bound Space or arrow key doesn't also press it or move it.
+ * The click's own task releases it, before the next key can arrive; a press that ends in no
+ * click (released off the control, or a handler that stops the click) releases it a task later.
  * @param {HTMLElement} container
+ * @param {AbortSignal} signal
  */
-function releaseFocusInside(container) {
-  return () => setTimeout(() => {
+function releaseFocusInside(container, signal) {
+  const release = () => {
     const focused = document.activeElement;
     if (focused instanceof HTMLElement && container.contains(focused)) focused.blur();
-  });
+  };
+  window.addEventListener('click', release, { signal });
+  window.addEventListener('pointerup', () => setTimeout(release), { signal });
 }
 
 /**
@@ -170,8 +175,8 @@ export function init() {
   const { signal } = lifetime;
   dialogElement.addEventListener('show.bs.modal', frames.wake, { signal });
   window.addEventListener('keydown', keyboard.handleKeydown, { signal });
-  window.addEventListener('pointerup', releaseFocusInside(container), { signal });
-  window.addEventListener('pointerup', releaseFocusInside(noticeElement), { signal });
+  releaseFocusInside(container, signal);
+  releaseFocusInside(noticeElement, signal);
   const fileDragsListened = listenToFileDrags(board, listenToHost);
 
   /** Undoes all of the above: no listener, frame or slot of the page is left behind. */
