@@ -2,6 +2,7 @@
 // What the user sees of a collect: its progress, from half a second on, with the button that
 // cancels it; then one notice saying what was collected, where, and what was left out.
 import { fileNameOf } from '../engine/clip-loading.js';
+import { counted } from './format.js';
 import { slotLabel } from './slot-label.js';
 
 /** @typedef {import('./notice-area.js').NoticeContent} NoticeContent */
@@ -11,11 +12,6 @@ import { slotLabel } from './slot-label.js';
 /** A quicker collect ends before a progress notice could be read. */
 const PROGRESS_DELAY_MS = 500;
 const MEGABYTE = 1024 * 1024;
-
-/** @param {number} count */
-function clips(count) {
-  return `${count} ${count === 1 ? 'clip' : 'clips'}`;
-}
 
 /**
  * The progress notice. The share copied is rounded down, so it shows 100% only when all is copied.
@@ -46,7 +42,7 @@ export function collectOutcomeContent({ folder, projectPath, copied, leftOut }) 
   return {
     kind: leftOut.length > 0 ? 'error' : 'info',
     text: `Show collected in ${folder}`,
-    detail: `${clips(copied)} copied into clips/, the project written as ${fileNameOf(projectPath)}`,
+    detail: `${counted(copied, 'clip')} copied into clips/, the project written as ${fileNameOf(projectPath)}`,
     groups: [...byReason].map(([reason, items]) => ({ text: `Not copied, its old path kept: ${reason}`, items })),
   };
 }

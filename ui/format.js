@@ -1,5 +1,6 @@
 // @ts-check
-// Texts of the page's key badges and time and level readouts, and the fill of its meters.
+// Texts of the page's key badges and time and level readouts, counts in notices, and the fill of
+// its meters.
 
 /**
  * Whole minutes, ":", whole seconds as two digits. Fractions are dropped, never rounded up,
@@ -78,4 +79,13 @@ const meterRangeDb = 30;
  */
 export function meterPercent(reduction) {
   return Math.min((Math.abs(reduction) * 100) / meterRangeDb, 100);
+}
+
+/**
+ * A count with its noun, plural but for one: "1 clip", "3 clips".
+ * @param {number} count
+ * @param {string} noun
+ */
+export function counted(count, noun) {
+  return `${count} ${noun}${count === 1 ? '' : 's'}`;
 }

@@ -4,6 +4,7 @@
 // after a move. A missing clip can be located from it; the report then tells what was found and
 // what is still missing, where it stands. A later restore's report takes the place of the one
 // before; a restore without news leaves none.
+import { counted } from './format.js';
 import { slotLabel } from './slot-label.js';
 
 /** @typedef {import('../project/restore.js').RestoreOutcome} RestoreOutcome */
@@ -14,14 +15,6 @@ import { slotLabel } from './slot-label.js';
 /** @typedef {import('./notice-area.js').NoticeGroup} NoticeGroup */
 /** @typedef {import('./notice-area.js').Notice} Notice */
 /** Asks the user for the file of the missing clip of the slot with that id. @typedef {(slotId: number) => void} LocateClip */
-
-/**
- * @param {number} count
- * @param {string} noun
- */
-function counted(count, noun) {
-  return `${count} ${noun}${count === 1 ? '' : 's'}`;
-}
 
 /** @param {FoundClips} found */
 function foundText({ count, folder, afterMove }) {
