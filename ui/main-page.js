@@ -32,7 +32,8 @@ const INITIAL_SLOT_COUNT = 8;
 
 /**
  * The board is played from the keyboard: a control used with the mouse gives the focus back once
- * its click or change is done, so a bound Space or arrow key doesn't also press it or move it.
+ * its click or change is done, so not even an unbound arrow key moves it afterwards (a bound key
+ * is kept from it by the keyboard handler, also while the mouse still holds it).
  * The click's own task releases it, before the next key can arrive; a press that ends in no
  * click (released off the control, or a handler that stops the click) releases it a task later.
  * @param {HTMLElement} container
@@ -122,7 +123,8 @@ export function init() {
   const notices = new NoticeArea(noticeElement);
   const showError = (/** @type {string} */ text) => { notices.error(text); };
   const soundboard = new Soundboard(hostClipSource);
-  const keyboard = new Keyboard(soundboard, (id, recording) => board.showKeyRecording(id, recording), showError);
+  const keyboard = new Keyboard(
+    soundboard, (id, recording) => board.showKeyRecording(id, recording), showError, [container, noticeElement]);
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
   const editors = [new CompressorEditor(dialogElement), new EqEditor(dialogElement), new WaveformEditor(dialogElement)];
   /**
@@ -175,6 +177,7 @@ export function init() {
   const { signal } = lifetime;
   dialogElement.addEventListener('show.bs.modal', frames.wake, { signal });
   window.addEventListener('keydown', keyboard.handleKeydown, { signal });
+  window.addEventListener('keyup', keyboard.handleKeyup, { signal });
   releaseFocusInside(container, signal);
   releaseFocusInside(noticeElement, signal);
   const fileDragsListened = listenToFileDrags(board, listenToHost);

@@ -270,3 +270,44 @@ test('a control clicked with the mouse does not also take the bound keys', async
   assert.equal(await page.$eval('#slot-vol-0', (slider) => slider.value), volumeAfterClick);
   assert.deepEqual(await page.evaluate(() => window.played), [1, 2]);
 });
+
+describe('a bound key while the mouse holds a board control', () => {
+  const controls = [
+    ['the volume fader', '#slot-vol-0'],
+    ['the seek bar', '#slot-seek-0'],
+    ['the compressor switch', '#slot-comp-toggle-0'],
+    ['the load button', '#slot-card-0 .btn-load'],
+    ['the settings button', '#slot-card-0 .btn-gear:not(.btn-gear-mini)'],
+    ['the minimize button', '#slot-card-0 .btn-minimize'],
+  ];
+  const keys = { 1: 'ArrowLeft', 2: 'Space', 3: 'KeyA' };
+
+  for (const [name, selector] of controls) {
+    test(`${name} keeps its value and is not pressed; each key plays its slot`, async () => {
+      const { page } = await openRecordingBoard();
+      await bindKeys(page, keys);
+      await page.evaluate((controlSelector) => {
+        const seek = /** @type {HTMLInputElement} */ (document.getElementById('slot-seek-0'));
+        seek.max = '10';
+        seek.value = '5';
+        seek.disabled = false;
+        const control = document.querySelector(controlSelector);
+        const seen = [];
+        for (const type of ['input', 'change', 'click']) control.addEventListener(type, () => seen.push(type));
+        window.controlChanges = seen;
+      }, selector);
+      const box = await (await page.$(selector)).boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.down();
+      const valueHeld = await page.$eval(selector, (control) => control.value);
+      await page.evaluate(() => { window.controlChanges.length = 0; });
+      for (const code of Object.values(keys)) await page.keyboard.press(code);
+      assert.equal(await page.$eval(selector, (control) => document.activeElement === control), true,
+        'the held control has the focus, as with a real mouse');
+      assert.deepEqual(await page.evaluate(() => window.controlChanges), []);
+      assert.equal(await page.$eval(selector, (control) => control.value), valueHeld);
+      assert.deepEqual((await calls(page)).played, [1, 2, 3]);
+      await page.close();
+    });
+  }
+});

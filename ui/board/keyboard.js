@@ -1,6 +1,7 @@
 // @ts-check
 // The page's one keyboard handler: bound keys start their slots, Escape stops everything, and a
-// clicked key badge takes the next key press as its slot's binding.
+// clicked key badge takes the next key press as its slot's binding. A bound key never also moves or
+// presses a board control that has the focus.
 import { refuseHeldKey } from '../key-refusal.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
@@ -18,11 +19,13 @@ export class Keyboard {
    * @param {import('../../engine/soundboard.js').Soundboard} soundboard
    * @param {(id: number, recording: boolean) => void} showKeyRecording shows or ends a slot's recording state
    * @param {(text: string) => void} showRefusal tells the user why a key was not bound
+   * @param {readonly Element[]} boardAreas where the controls are that a bound key must not also work
    */
-  constructor(soundboard, showKeyRecording, showRefusal) {
+  constructor(soundboard, showKeyRecording, showRefusal, boardAreas) {
     this.soundboard = soundboard;
     this.showKeyRecording = showKeyRecording;
     this.showRefusal = showRefusal;
+    this.boardAreas = boardAreas;
   }
 
   /**
@@ -58,8 +61,27 @@ export class Keyboard {
       return;
     }
     if (isModalOpen()) return;
-    this.soundboard.slotWithKey(code)?.play();
+    const slot = this.soundboard.slotWithKey(code);
+    if (!slot) return;
+    this.#keepFromBoardControl(event);
+    slot.play();
   };
+
+  /** For the window's key-up events: a button held down by the mouse would take a bound key's
+   * release as a click. */
+  handleKeyup = (/** @type {KeyboardEvent} */ event) => {
+    if (!isModalOpen() && this.soundboard.slotWithKey(event.code)) this.#keepFromBoardControl(event);
+  };
+
+  /**
+   * A fader still held by the mouse, or a button just clicked, keeps the focus for a while: the
+   * press's default handling there would nudge the fader or press the button as well.
+   * @param {KeyboardEvent} event
+   */
+  #keepFromBoardControl(event) {
+    const target = event.target;
+    if (target instanceof Node && this.boardAreas.some((area) => area.contains(target))) event.preventDefault();
+  }
 
   /**
    * Binds the pressed code, unless another slot holds it (refused) or it is Escape (cancel). The
