@@ -2,6 +2,7 @@
 #include "bridge/page_files.h"
 #include "bridge/page_link.h"
 #include "drawing/drawing_setup.h"
+#include "realtime/audio_buffer_choice.h"
 #include "realtime/realtime_audio.h"
 #include "realtime/realtime_limits.h"
 #include "sound/sound_output.h"
@@ -30,6 +31,14 @@ void nameApplication(QApplication &app)
     app.setWindowIcon(QIcon(QStringLiteral(":/host/app-icon.png")));
 }
 
+// The buffer is chosen once real-time priority is known: the smaller one needs it.
+int takeAudioBufferFrames(bool realtimeGranted, std::optional<int> option)
+{
+    const AudioBufferChoice choice = chooseAudioBuffer(realtimeGranted, option, qgetenv(bufferFramesVariable));
+    std::fprintf(stderr, "%s\n", qPrintable(choice.logLine));
+    return choice.frames;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -48,9 +57,7 @@ int main(int argc, char *argv[])
     const bool soundServerAtStart = SoundServerClient::answersNow();
     if (!soundServerAtStart)
         std::fputs("Sound: no sound server answers; the sound starts when one does\n", stderr);
-    setChromiumSwitches(commandLine.audioBufferFrames.value_or(
-        realtimeAudio.granted() ? defaultBufferFramesWithRealtime : defaultBufferFramesWithoutRealtime),
-        soundServerAtStart);
+    setChromiumSwitches(takeAudioBufferFrames(realtimeAudio.granted(), commandLine.audioBufferFrames), soundServerAtStart);
     if (!findPageFile(QStringLiteral("/index.html")))
         failStartup(QStringLiteral("the embedded page index.html is missing"));
 

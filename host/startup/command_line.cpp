@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "realtime/audio_buffer_choice.h"
 #include "realtime/realtime_plan.h"
 
 namespace {
@@ -146,8 +147,10 @@ QString usageText(int defaultFramesWithRealtime, int defaultFramesWithoutRealtim
                "Usage: ondira [OPTION]... [PROJECT.ond]\n"
                "Ondira, a soundboard for live use. Opens the project file named, if any.\n"
                "\n"
-               "  %1 N  size of the audio output buffer in frames, %2 to %3 (default %4).\n"
+               "  %1 N  size of the audio output buffer in frames, %2 to %3;\n"
+               "                           by default %4.\n"
                "                           Smaller starts sound sooner; raise it if the sound drops out.\n"
+               "                           The variable %7 does the same.\n"
                "      --output-device NAME play on this output device for this run, without changing\n"
                "                           the one chosen in the Audio menu\n"
                "      --list-output-devices\n"
@@ -167,7 +170,7 @@ QString usageText(int defaultFramesWithRealtime, int defaultFramesWithoutRealtim
         .arg(maxAudioBufferFrames)
         .arg(bufferDefault)
         .arg(drawingVariable)
-        .arg(howToGrantRealtime());
+        .arg(howToGrantRealtime(), bufferFramesVariable);
 }
 
 QString versionText()

@@ -1,5 +1,6 @@
 #include "early_answers.h"
 
+#include "realtime/audio_buffer_choice.h"
 #include "sound/output_device_listing.h"
 
 #include <cstdio>

@@ -30,13 +30,13 @@ describe('help, version and malformed or unknown options answer at once, without
 
 describe('the audio output buffer is the size asked for', () => {
   const cases = [
-    { args: [], frames: 256 },
-    { args: ['--audio-buffer-frames', '256'], frames: 256 },
-    { args: ['--audio-buffer-frames=128'], frames: 128 },
+    { args: [], env: { ONDIRA_AUDIO_BUFFER_FRAMES: '512' }, frames: 512 },
+    { args: ['--audio-buffer-frames', '256'], env: {}, frames: 256 },
+    { args: ['--audio-buffer-frames=1024'], env: { ONDIRA_AUDIO_BUFFER_FRAMES: '512' }, frames: 1024 },
   ];
-  for (const { args, frames } of cases) {
-    test(`[${args.join(' ')}] gives ${frames} frames`, async (t) => {
-      const app = await startApp({ args, t });
+  for (const { args, env, frames } of cases) {
+    test(`[${args.join(' ')}] with ${JSON.stringify(env)} gives ${frames} frames`, async (t) => {
+      const app = await startApp({ args, env, t });
       // The audio context reports its output buffer as its base latency.
       const reported = await app.page.evaluate(() => {
         const context = new AudioContext();
