@@ -1,0 +1,85 @@
+#include "osc_server.h"
+
+#include <QDateTime>
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <cstdio>
+
+namespace {
+
+// The largest datagram UDP carries.
+constexpr qint64 largestDatagram = 65536;
+
+}  // namespace
+
+OscServer::OscServer(RemoteFaultLog &faults, QObject *parent) : QObject(parent), m_faults(faults)
+{
+    m_thread.setObjectName(QStringLiteral("OSC"));
+    m_thread.start();
+}
+
+OscServer::~OscServer()
+{
+    if (m_socket)
+        QMetaObject::invokeMethod(m_socket, [socket = m_socket] { delete socket; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QString OscServer::listen(const QHostAddress &address, quint16 port)
+{
+    auto *socket = new QUdpSocket;
+    if (!socket->bind(address, port)) {
+        const QString error = socket->errorString();
+        delete socket;
+        return error;
+    }
+    socket->moveToThread(&m_thread);
+    m_socket = socket;
+    // Read on the socket's thread, which has its own event loop.
+    connect(socket, &QUdpSocket::readyRead, socket, [this] { readDatagrams(); });
+    QMetaObject::invokeMethod(socket, [this] { readDatagrams(); });
+    return {};
+}
+
+void OscServer::readDatagrams()
+{
+    QList<Arrival> arrivals;
+    while (m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram(largestDatagram);
+        const RemotePeer from{datagram.senderAddress().toIPv4Address(), quint16(datagram.senderPort())};
+        for (const RemoteMessage &message : readOscPacket(datagram.data())) {
+            if (const auto *refusal = std::get_if<RemoteRefusal>(&message))
+                refuse(from, *refusal);
+            else
+                arrivals.append({from, std::get<RemoteRequest>(message)});
+        }
+    }
+    if (!arrivals.isEmpty())
+        QMetaObject::invokeMethod(this, [this, arrivals] { take(arrivals); });
+}
+
+// The first arrival of a turn waits for the turn's end, so a flood reaches the page in a few
+// large events, not in thousands of small ones.
+void OscServer::take(const QList<Arrival> &arrivals)
+{
+    if (m_waiting.isEmpty())
+        QTimer::singleShot(0, this, [this] { emit arrived(std::exchange(m_waiting, {})); });
+    m_waiting.append(arrivals);
+}
+
+void OscServer::send(const RemotePeer &to, const OscReply &reply)
+{
+    QMetaObject::invokeMethod(m_socket, [socket = m_socket, to, packet = oscPacket(reply)] {
+        socket->writeDatagram(packet, QHostAddress(to.address), to.port);
+    });
+}
+
+void OscServer::refuse(const RemotePeer &to, const RemoteRefusal &refusal)
+{
+    send(to, {replyAddress(refusal.address), {refusal.text}});
+    if (const std::optional<QString> line = m_faults.lineFor(refusal, to.text(), QDateTime::currentMSecsSinceEpoch()))
+        std::fprintf(stderr, "%s\n", qPrintable(*line));
+}
