@@ -31,7 +31,8 @@ OscServer::~OscServer()
 QString OscServer::listen(const QHostAddress &address, quint16 port)
 {
     auto *socket = new QUdpSocket;
-    if (!socket->bind(address, port)) {
+    // Not shared and without SO_REUSEADDR: a port another program holds is refused, never split.
+    if (!socket->bind(address, port, QAbstractSocket::DontShareAddress)) {
         const QString error = socket->errorString();
         delete socket;
         return error;

@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -59,8 +60,8 @@ void RemoteMenu::openDialog()
     form->addRow(QStringLiteral("UDP port:"), port);
     form->addRow(QStringLiteral("Listen on:"), local);
     form->addRow(QString(), all);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
-    buttons->addButton(QStringLiteral("Listen"), QDialogButtonBox::AcceptRole);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Listen"));
     auto *layout = new QVBoxLayout(m_dialog);
     layout->addLayout(form);
     layout->addWidget(buttons);
