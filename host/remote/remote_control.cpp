@@ -80,8 +80,6 @@ RemoteControl::RemoteControl(std::optional<quint16> portForRun, std::optional<bo
     m_clock.start();
 }
 
-RemoteControl::~RemoteControl() = default;
-
 void RemoteControl::showIn(QMenuBar *menuBar, HostBridge &bridge, CommandDispatcher &dispatcher)
 {
     m_bridge = &bridge;

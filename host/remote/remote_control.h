@@ -27,7 +27,6 @@ class RemoteControl : public QObject
 public:
     // The command line's place for this run, if any, wins over the kept choice.
     RemoteControl(std::optional<quint16> portForRun, std::optional<bool> allNetworksForRun);
-    ~RemoteControl() override;
 
     // Starts listening where this run should, shows the Remote menu in `menuBar`, and talks to the
     // page through `bridge` and `dispatcher`.

@@ -18,7 +18,7 @@ import {
 const onsets = 20;
 const floodPerSecond = 5000;
 const floodSeconds = 10;
-// Sent every tick of this many milliseconds, so the rate holds without a timer per message.
+// What is due is sent every tick of this many milliseconds, so the rate holds without a timer per message.
 const floodTickMs = 10;
 const silenceBeforeMs = 400;
 const soundAfterMs = 400;
@@ -59,20 +59,18 @@ function floodPackets() {
   ];
 }
 
-/** Sends the mix at `floodPerSecond` for `floodSeconds`; answers how many were sent. */
+/** Sends the mix at `floodPerSecond` for `floodSeconds`; answers how many were sent, in how long. */
 async function flood(desk) {
   const packets = floodPackets();
-  const perTick = (floodPerSecond * floodTickMs) / 1000;
+  const total = floodPerSecond * floodSeconds;
   const began = performance.now();
   let sent = 0;
-  while (performance.now() - began < floodSeconds * 1000) {
-    const due = Math.floor(((performance.now() - began) / 1000) * floodPerSecond);
-    const sends = [];
-    for (; sent < Math.min(due + perTick, floodPerSecond * floodSeconds); sent++) sends.push(desk.send(packets[sent % packets.length]));
-    await Promise.all(sends);
+  while (sent < total) {
+    const due = Math.min(total, Math.ceil(((performance.now() - began) / 1000) * floodPerSecond));
+    for (; sent < due; sent++) desk.post(packets[sent % packets.length]);
     await pause(floodTickMs);
   }
-  return sent;
+  return { sent, seconds: (performance.now() - began) / 1000 };
 }
 
 const summary = (values) => `median ${ms(percentile(values, 50), 1)}, p90 ${ms(percentile(values, 90), 1)}`;
@@ -100,7 +98,8 @@ try {
   const idle = await idleKeyDelays(app);
   printDelays('Idle board', idle);
   const flooded = await keyDelaysDuring(app, () => flood(desk));
-  printDelays(`While ${floodPerSecond} OSC messages a second arrive for ${floodSeconds} s (${flooded.result} sent)`, flooded, idle);
+  const { sent, seconds } = flooded.result;
+  printDelays(`While ${floodPerSecond} OSC messages a second arrive for ${floodSeconds} s (${sent} sent in ${seconds.toFixed(1)} s)`, flooded, idle);
   await pressKeys('Escape');
   await pause(500);
   const faultLines = app.output.split('\n').filter((line) => line.startsWith('Remote: '));

@@ -58,6 +58,8 @@ export async function oscClient(port) {
     received,
     port: socket.address().port,
     send: (packet) => new Promise((resolve, reject) => socket.send(packet, port, '127.0.0.1', (error) => (error ? reject(error) : resolve()))),
+    /** Sends without waiting: for floods, where a promise per message would set the pace. */
+    post: (packet) => socket.send(packet, port, '127.0.0.1'),
     /** Waits for a message that `matches`, received from now on or already. */
     async waitFor(matches, timeoutMs = 10000) {
       const deadline = Date.now() + timeoutMs;
