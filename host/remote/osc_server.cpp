@@ -11,6 +11,8 @@ namespace {
 
 // The largest datagram UDP carries.
 constexpr qint64 largestDatagram = 65536;
+// The shortest time between two deliveries to the owner.
+constexpr qint64 deliveryGapMs = 10;
 
 }  // namespace
 
@@ -58,23 +60,42 @@ void OscServer::readDatagrams()
                 arrivals.append({from, std::get<RemoteRequest>(message)});
         }
     }
-    if (!arrivals.isEmpty())
-        QMetaObject::invokeMethod(this, [this, arrivals] { take(arrivals); });
+    if (arrivals.isEmpty())
+        return;
+    QMutexLocker lock(&m_incomingMutex);
+    const bool nothingWaited = m_incoming.isEmpty();
+    m_incoming.append(arrivals);
+    // One call on the owner's thread takes everything that arrives until it runs.
+    if (nothingWaited)
+        QMetaObject::invokeMethod(this, [this] { deliver(); });
 }
 
-// The first arrival of a turn waits for the turn's end, so a flood reaches the page in a few
-// large events, not in thousands of small ones.
-void OscServer::take(const QList<Arrival> &arrivals)
+void OscServer::deliver()
 {
-    if (m_waiting.isEmpty())
-        QTimer::singleShot(0, this, [this] { emit arrived(std::exchange(m_waiting, {})); });
-    m_waiting.append(arrivals);
+    const qint64 wait = m_sinceDelivery.isValid() ? deliveryGapMs - m_sinceDelivery.elapsed() : 0;
+    if (wait > 0) {
+        if (!std::exchange(m_deliveryDue, true))
+            QTimer::singleShot(wait, this, [this] {
+                m_deliveryDue = false;
+                deliver();
+            });
+        return;
+    }
+    QList<Arrival> arrivals;
+    {
+        QMutexLocker lock(&m_incomingMutex);
+        arrivals = std::exchange(m_incoming, {});
+    }
+    m_sinceDelivery.start();
+    if (!arrivals.isEmpty())
+        emit arrived(arrivals);
 }
 
 void OscServer::send(const RemotePeer &to, const OscReply &reply)
 {
-    QMetaObject::invokeMethod(m_socket, [socket = m_socket, to, packet = oscPacket(reply)] {
-        socket->writeDatagram(packet, QHostAddress(to.address), to.port);
+    // Made into a packet on the socket's thread, off the UI thread.
+    QMetaObject::invokeMethod(m_socket, [socket = m_socket, to, reply] {
+        socket->writeDatagram(oscPacket(reply), QHostAddress(to.address), to.port);
     });
 }
 

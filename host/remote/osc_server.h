@@ -4,7 +4,9 @@
 #include "remote_fault_log.h"
 #include "remote_peer.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <QMutex>
 #include <QObject>
 #include <QThread>
 
@@ -12,7 +14,8 @@ class QUdpSocket;
 
 // Receives OSC over UDP on a thread of its own, never on the UI thread. Every packet is read into
 // typed requests there; what is refused is answered and logged there, and the requests reach the
-// owner's thread in arrival order, all that came during one turn of its event loop together.
+// owner's thread in arrival order: at once after a quiet spell, and in a flood all that came in
+// the last 10 ms together, so the page gets at most a hundred events a second.
 class OscServer : public QObject
 {
     Q_OBJECT
@@ -38,11 +41,15 @@ signals:
 
 private:
     void readDatagrams();
-    void take(const QList<Arrival> &arrivals);
+    void deliver();
 
     RemoteFaultLog &m_faults;
     QThread m_thread;
     // Lives on m_thread.
     QUdpSocket *m_socket = nullptr;
-    QList<Arrival> m_waiting;
+    // Filled on m_thread, emptied on the owner's.
+    QMutex m_incomingMutex;
+    QList<Arrival> m_incoming;
+    QElapsedTimer m_sinceDelivery;
+    bool m_deliveryDue = false;
 };

@@ -81,6 +81,7 @@ writeFileSync(clip, sineWav({ seconds: 0.5, amplitude: 0.5 }));
 const port = await freeUdpPort();
 const app = await startApp({ args: ['--osc-port', String(port)], label: 'bench-remote' });
 const desk = await oscClient(port);
+const floodingDesk = await oscClient(port, { keepReplies: false });
 try {
   await app.page.evaluate(async (clipPath) => {
     const { slots } = (await import('/main.js')).mainPage.soundboard;
@@ -97,7 +98,7 @@ try {
 
   const idle = await idleKeyDelays(app);
   printDelays('Idle board', idle);
-  const flooded = await keyDelaysDuring(app, () => flood(desk));
+  const flooded = await keyDelaysDuring(app, () => flood(floodingDesk));
   const { sent, seconds } = flooded.result;
   printDelays(`While ${floodPerSecond} OSC messages a second arrive for ${floodSeconds} s (${sent} sent in ${seconds.toFixed(1)} s)`, flooded, idle);
   await pressKeys('Escape');
@@ -109,6 +110,7 @@ try {
   console.log('key to first sound: the same, from starting xdotool. The flood mixes three valid requests with three faults.');
 } finally {
   desk.close();
+  floodingDesk.close();
   await app.stop();
   removeFolder(folder);
 }

@@ -47,12 +47,15 @@ export function readOscMessage(bytes) {
   return { address: address.text, args };
 }
 
-/** A UDP socket on the loopback that sends to `port` and keeps every message it receives, in order. */
-export async function oscClient(port) {
+/**
+ * A UDP socket on the loopback that sends to `port` and keeps every message it receives, in order;
+ * with `keepReplies` false it reads none, as a flood's sender that must not slow itself down.
+ */
+export async function oscClient(port, { keepReplies = true } = {}) {
   /** @type {import("node:dgram").Socket} */
   const socket = createSocket('udp4');
   const received = [];
-  socket.on('message', (bytes) => received.push(readOscMessage(bytes)));
+  if (keepReplies) socket.on('message', (bytes) => received.push(readOscMessage(bytes)));
   await new Promise((resolve) => socket.bind(0, '127.0.0.1', resolve));
   return {
     received,
