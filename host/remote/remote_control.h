@@ -19,7 +19,7 @@ class RemoteMenu;
 
 // Remote control over OSC: the listener, off until the user turns it on and then on this computer
 // only unless told otherwise; the Remote menu that shows it; and the way between remote and
-// page. Requests go to the page as one event per turn of the event loop, the page answers through
+// page. Requests go to the page in batches, at most one event every 10 ms; the page answers through
 // `tell_remote`, and subscriptions are kept here. Nothing of it reaches a file.
 class RemoteControl : public QObject
 {
