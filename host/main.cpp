@@ -5,6 +5,7 @@
 #include "realtime/audio_buffer_choice.h"
 #include "realtime/realtime_audio.h"
 #include "realtime/realtime_limits.h"
+#include "remote/remote_control.h"
 #include "sound/sound_output.h"
 #include "sound/sound_server_client.h"
 #include "startup/command_line.h"
@@ -67,6 +68,8 @@ int main(int argc, char *argv[])
     PageLink pageLink(commandLine.projectPath);
     MainWindow window(pageLink.bridge(), pageLink.handoff());
     soundOutput.showIn(window.menuBar(), pageLink.bridge());
+    RemoteControl remoteControl(commandLine.oscPort, commandLine.oscAllNetworks);
+    remoteControl.showIn(window.menuBar(), pageLink.bridge(), pageLink.dispatcher());
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();
     realtimeAudio.watchAudioThreads();

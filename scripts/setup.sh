@@ -12,6 +12,7 @@ run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin libgl-dev libx11-dev
   libtag1-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libpulse-dev fonts-jetbrains-mono
+  liblo-dev
 )
 # CPack finds the executable's library dependencies with file and dpkg-shlibdeps.
 package_packages=(
@@ -21,6 +22,7 @@ test_packages=(
   chromium xvfb xauth pulseaudio pulseaudio-utils xdotool
   sox libsox-fmt-mp3 ffmpeg imagemagick x11-apps
   desktop-file-utils shared-mime-info libxml2-utils dbus-daemon
+  liblo-tools iproute2
 )
 
 case "$purpose" in

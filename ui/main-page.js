@@ -18,6 +18,7 @@ import { listenToHost } from './host/host-events.js';
 import { pickAudioFile } from './host/pick-audio-file.js';
 import { hostProjectStorage } from './host/project-storage.js';
 import { hostRecoveryStorage } from './host/recovery-storage.js';
+import { RemoteControl } from './host/remote-control.js';
 import { hostShowCollection } from './host/show-collection.js';
 import { NoticeArea } from './notice-area.js';
 import { offerRecovery } from './recovery-offer.js';
@@ -162,6 +163,8 @@ export function init() {
   const menuListened = listenToMenu(projects, collector);
   const soundServerListened = listenToSoundServer(notices, soundboard);
   for (let id = 0; id < INITIAL_SLOT_COUNT; id++) soundboard.addSlot();
+  const remote = new RemoteControl(soundboard, notices);
+  const remoteListened = remote.listen();
   const recoveryKeeper = new RecoveryKeeper(soundboard, hostRecoveryStorage, {
     originPath: () => projects.projectPath,
     showFailure: showError,
@@ -187,15 +190,18 @@ export function init() {
     frames.stop();
     lifetime.abort();
     recoveryKeeper.dispose();
+    remote.dispose();
     notices.dismissAll();
     settingsDialog.dispose();
     board.dispose();
     soundboard.dispose();
-    const subscriptions = [...(await menuListened), ...(await soundServerListened), ...(await fileDragsListened)];
+    const subscriptions = [
+      ...(await menuListened), ...(await soundServerListened), ...(await fileDragsListened), ...(await remoteListened),
+    ];
     for (const unsubscribe of subscriptions) unsubscribe();
   }
   return {
     soundboard, board, keyboard, settingsDialog, projects, collector, notices, menuListened, soundServerListened,
-    fileDragsListened, recoveryOffered, dispose,
+    fileDragsListened, remoteListened, recoveryOffered, dispose,
   };
 }

@@ -20,6 +20,8 @@ std::span<const HostEventName> hostEvents()
         {HostEvent::SoundServerBack, "sound-server-back", {}},
         {HostEvent::SoundServerFound, "sound-server-found", {}},
         {HostEvent::OutputBehind, "output-behind", {}},
+        {HostEvent::RemoteRequests, "remote-requests", {"requests"}},
+        {HostEvent::RemoteStatus, "remote-status", {"listening", "failure", "followed"}},
     };
     return events;
 }

@@ -21,6 +21,8 @@ enum class HostEvent {
     SoundServerBack,
     SoundServerFound,
     OutputBehind,
+    RemoteRequests,
+    RemoteStatus,
 };
 
 // An event as the page listens for it: its name and the fields of its payload (none for a null

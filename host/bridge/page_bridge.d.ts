@@ -24,6 +24,53 @@ interface HostCollectedClip {
   readonly error: string | null;
 }
 
+/** What a slot is doing, as the remote control names it. */
+type HostRemoteSlotStateName = 'playing' | 'stopped' | 'empty' | 'loading' | 'failed';
+
+/** A slot as the remote's /ondira/slots lists it: its number as the card shows it (from 1), its
+ * clip's file name ("" for none), its key code ("" for none), its state, and its elapsed and total
+ * seconds. */
+interface HostRemoteSlot {
+  readonly number: number;
+  readonly file: string;
+  readonly key: string;
+  readonly state: HostRemoteSlotStateName;
+  readonly elapsed: number;
+  readonly total: number;
+}
+
+/** The page's answer to the remote request `id`: "ok" or the error's text, or for /ondira/slots
+ * the slots, one reply message each. */
+interface HostRemoteAnswer {
+  readonly id: number;
+  readonly text: string;
+  readonly slots: HostRemoteSlot[] | null;
+}
+
+/** A slot started, stopped or failed: its number as the card shows it and its state now. */
+interface HostRemoteSlotState {
+  readonly number: number;
+  readonly state: HostRemoteSlotStateName;
+}
+
+/** A request of the remote control, read and checked by the host: what to do, to the slot of that
+ * number (from 1) or of that key code, with the level in dB (volume) or 1 and 0 (loop). */
+interface HostRemoteRequest {
+  readonly id: number;
+  readonly action: 'play' | 'stop' | 'toggle' | 'volume' | 'loop' | 'key' | 'stop-all' | 'slots';
+  readonly slot: number | null;
+  readonly key: string | null;
+  readonly value: number | null;
+}
+
+/** Where the remote control listens ("127.0.0.1:53100 (UDP)"), or null; why its last attempt to
+ * listen failed, or null; whether anyone follows the slots' states. */
+interface HostRemoteStatus {
+  readonly listening: string | null;
+  readonly failure: string | null;
+  readonly followed: boolean;
+}
+
 /** No arguments: the call may leave them out. */
 type NoHostArguments = Record<string, never>;
 
@@ -67,6 +114,9 @@ interface HostCommands {
   create_project_file: { args: { path: string; upload: string }; answer: null };
   /** For each list of candidate paths, the first that names a readable regular file (made absolute), or null. */
   find_moved_clips: { args: { candidates: string[][] }; answer: (string | null)[] };
+  /** Sends the remote its answers, each once, and the followers the slots' state changes; the
+   * remote control's status. Requests wait in the host until the page first calls it. */
+  tell_remote: { args: { answers: HostRemoteAnswer[]; states: HostRemoteSlotState[] }; answer: HostRemoteStatus };
   /** The project named on the command line, or null. */
   get_startup_file: { args: NoHostArguments; answer: string | null };
 }
@@ -110,6 +160,10 @@ interface HostEvents {
   'sound-server-found': null;
   /** A moved output stream brought along what its old device had taken from it. */
   'output-behind': null;
+  /** Requests of the remote control that arrived together, in arrival order. */
+  'remote-requests': { requests: HostRemoteRequest[] };
+  /** The remote control started or stopped listening, failed to, or its followers came or went. */
+  'remote-status': { listening: string | null; failure: string | null; followed: boolean };
 }
 
 type HostEventName = keyof HostEvents;

@@ -22,6 +22,7 @@ public:
     explicit PageLink(const std::optional<QString> &startupProject);
 
     HostBridge &bridge() { return m_bridge; }
+    CommandDispatcher &dispatcher() { return m_dispatcher; }
     ByteHandoff &handoff() { return m_handoff; }
     RecoveryFile &recovery() { return m_recovery; }
 

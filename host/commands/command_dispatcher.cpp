@@ -1,5 +1,7 @@
 #include "command_dispatcher.h"
 
+#include "remote/remote_answers.h"
+
 #include <QJsonArray>
 
 #include <cmath>
@@ -79,6 +81,10 @@ QString whatArgumentNeeds(const CommandArgument &argument, const QJsonValue &val
         return whatPathListsNeed(value);
     case ArgumentKind::Text:
         return value.isString() ? whyTextIsRefused(value.toString()) : QStringLiteral("as a string");
+    case ArgumentKind::RemoteAnswers:
+        return whatRemoteAnswersNeed(value);
+    case ArgumentKind::RemoteSlotStates:
+        return whatSlotStatesNeed(value);
     }
     return {};
 }
@@ -123,6 +129,11 @@ void CommandDispatcher::dispatch(const QString &command, const QJsonValue &argum
         reply(CommandError{*refusal});
     else
         run(std::get<CheckedCall>(checked), reply);
+}
+
+void CommandDispatcher::tellRemoteThrough(TellRemote tellRemote)
+{
+    m_context.tellRemote = std::move(tellRemote);
 }
 
 void CommandDispatcher::run(const CheckedCall &call, const CommandReply &reply)

@@ -32,6 +32,8 @@ public:
     // Checks the call, then runs it; a rejected call runs nothing.
     void dispatch(const QString &command, const QJsonValue &arguments, const CommandReply &reply);
     void run(const CheckedCall &call, const CommandReply &reply);
+    // Where `tell_remote` hands what the page tells the remote control.
+    void tellRemoteThrough(TellRemote tellRemote);
 
 private:
     CommandContext m_context;

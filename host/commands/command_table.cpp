@@ -142,6 +142,13 @@ std::span<const HostCommand> hostCommands()
              answerFromTask(context, reply,
                             [lists = arguments.value("candidates").toArray()] { return findMovedClips(lists); });
          }},
+        {"tell_remote", {{"answers", ArgumentKind::RemoteAnswers}, {"states", ArgumentKind::RemoteSlotStates}},
+         [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
+             if (!context.tellRemote)
+                 reply(CommandError{QStringLiteral("this host has no remote control")});
+             else
+                 reply(JsonAnswer{context.tellRemote(arguments.value("answers").toArray(), arguments.value("states").toArray())});
+         }},
         {"get_startup_file", {},
          [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {
              reply(JsonAnswer{context.startupProject});

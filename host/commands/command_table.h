@@ -4,6 +4,7 @@
 #include "running_tasks.h"
 #include "file_dialogs.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 
@@ -12,6 +13,9 @@
 
 class ByteUploads;
 class RecoveryFile;
+
+// Hands the page's answers and slot states to the remote control; answers its status.
+using TellRemote = std::function<QJsonValue(const QJsonArray &answers, const QJsonArray &states)>;
 
 // What the commands work with besides their arguments.
 struct CommandContext
@@ -30,12 +34,15 @@ struct CommandContext
     ByteUploads &uploads;
     // This instance's recovery file.
     RecoveryFile &recovery;
+    // The remote control, once the host has one.
+    TellRemote tellRemote = {};
 };
 
 // Text is a string usable as a path or a file's content; a text list, a list of such strings;
 // path lists, a list of lists of such strings; a sample rate is a whole number of samples per
-// second that an audio context can run at.
-enum class ArgumentKind { Text, TextList, PathLists, SampleRate };
+// second that an audio context can run at; remote answers and slot states are what the page tells
+// the remote control (host/remote/remote_answers.h).
+enum class ArgumentKind { Text, TextList, PathLists, SampleRate, RemoteAnswers, RemoteSlotStates };
 
 struct CommandArgument
 {

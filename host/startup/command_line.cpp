@@ -8,6 +8,8 @@ namespace {
 const QString bufferOption = QStringLiteral("--audio-buffer-frames");
 const QString deviceOption = QStringLiteral("--output-device");
 const QString drawingOption = QStringLiteral("--drawing");
+const QString oscPortOption = QStringLiteral("--osc-port");
+const QString oscListenOption = QStringLiteral("--osc-listen");
 // Everything after it is the web engine's, passed on unread.
 const QString webEngineArguments = QStringLiteral("--webEngineArgs");
 
@@ -67,6 +69,29 @@ void readDrawing(CommandLine &commandLine, const std::optional<QString> &value)
                                 .arg(drawingOption, value ? QStringLiteral("\"%1\"").arg(*value) : QStringLiteral("nothing"));
 }
 
+QString quoted(const std::optional<QString> &value)
+{
+    return value ? QStringLiteral("\"%1\"").arg(*value) : QStringLiteral("nothing");
+}
+
+void readOscPort(CommandLine &commandLine, const std::optional<QString> &value)
+{
+    bool isNumber = false;
+    const int port = value ? value->toInt(&isNumber) : 0;
+    if (isNumber && port >= 1 && port <= 65535)
+        commandLine.oscPort = quint16(port);
+    else
+        commandLine.error = QStringLiteral("%1 needs a port number from 1 to 65535, not %2").arg(oscPortOption, quoted(value));
+}
+
+void readOscListen(CommandLine &commandLine, const std::optional<QString> &value)
+{
+    if (value == QLatin1String("local") || value == QLatin1String("all"))
+        commandLine.oscAllNetworks = value == QLatin1String("all");
+    else
+        commandLine.error = QStringLiteral("%1 takes local or all, not %2").arg(oscListenOption, quoted(value));
+}
+
 using ValueReader = void (*)(CommandLine &, const std::optional<QString> &);
 
 // Our options that take a value, given as the next argument or joined with "=".
@@ -74,6 +99,8 @@ const std::pair<const QString &, ValueReader> valueOptions[] = {
     {bufferOption, readBufferFrames},
     {deviceOption, readOutputDevice},
     {drawingOption, readDrawing},
+    {oscPortOption, readOscPort},
+    {oscListenOption, readOscListen},
 };
 
 // Reads `arguments[i]` when it is one of our options with a value, moving `i` past a value given
@@ -158,6 +185,9 @@ QString usageText(int defaultFramesWithRealtime, int defaultFramesWithoutRealtim
                "      --drawing PATH       draw the window with software or gpu; by default software\n"
                "                           where OpenGL itself runs in software, as on most virtual\n"
                "                           machines. The variable %5 does the same.\n"
+               "      --osc-port N         listen for OSC remote control on UDP port N for this run\n"
+               "      --osc-listen WHERE   listen for OSC for this run on local (this computer only)\n"
+               "                           or all (all networks); either option turns listening on\n"
                "  -h, --help               show this help and exit\n"
                "      --version            show the version and exit\n"
                "\n"

@@ -18,6 +18,9 @@ struct CommandLine
     std::optional<QString> outputDevice;
     bool listOutputDevices = false;
     std::optional<DrawingPath> drawing;
+    // Where to listen for OSC for this run only; either one turns listening on.
+    std::optional<quint16> oscPort;
+    std::optional<bool> oscAllNetworks;
     // The project to open: the first argument after the program that is no option nor an
     // option's value and ends with ".ond" (exactly, with case).
     std::optional<QString> projectPath;

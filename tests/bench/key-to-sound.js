@@ -8,7 +8,7 @@ import { sampleClock, startTimedRecording } from '../e2e/sound-probe.js';
 const silenceBeforePressMs = 400;
 const soundAfterPressMs = 400;
 // Test clips peak at -6 dBFS; their first samples pass -20 dBFS within a tenth of a millisecond.
-const onsetThreshold = 0.1 * 32768;
+export const onsetThreshold = 0.1 * 32768;
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const sorted = (values) => [...values].sort((a, b) => a - b);
@@ -75,7 +75,7 @@ export function recordKeyDowns(page) {
   });
 }
 
-function firstSampleAbove(samples, from, threshold) {
+export function firstSampleAbove(samples, from, threshold) {
   for (let index = from; index < samples.length; index++) {
     if (Math.abs(samples[index]) > threshold) return index;
   }

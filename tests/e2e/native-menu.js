@@ -11,7 +11,9 @@ const separator = '-';
 const menus = {
   File: { titleX: 18, items: ['Save Project (.ond)', 'Load Project (.ond)', separator, 'Collect Show…', separator, 'Exit'] },
   Audio: { titleX: 60, items: ['Output Device'] },
-  Help: { titleX: 108, items: ['About Ondira Pro'] },
+  // The first item tells where the listener listens; its text changes.
+  Remote: { titleX: 116, items: ['Listening', separator, 'Listen for OSC…', 'Stop Listening'] },
+  Help: { titleX: 168, items: ['About Ondira Pro'] },
 };
 
 function itemCentreY(items, itemIndex, menuHeight) {

@@ -187,7 +187,7 @@ describe('taking the page down', () => {
       await fixtures.settingsDialogMarkup();
       const mainPage = init();
       const { slots } = mainPage.soundboard;
-      await Promise.all([mainPage.menuListened, mainPage.soundServerListened, mainPage.fileDragsListened]);
+      await Promise.all([mainPage.menuListened, mainPage.soundServerListened, mainPage.fileDragsListened, mainPage.remoteListened]);
       const made = [...slots];
       const slot = made[0];
       slot.finishLoad(slot.beginLoad('clip.wav'), slot.context.createBuffer(1, slot.context.sampleRate, slot.context.sampleRate));
@@ -231,7 +231,7 @@ describe('taking the page down', () => {
       };
     });
     assert.equal(seen.before.slots, 8);
-    assert.ok(seen.before.slotListeners > 0 && seen.before.hostListeners === 12, JSON.stringify(seen.before));
+    assert.ok(seen.before.slotListeners > 0 && seen.before.hostListeners === 14, JSON.stringify(seen.before));
     assert.deepEqual(seen.after, {
       slots: 0, slotListeners: Array(8).fill(0), hostListeners: 0, cells: 0,
       framesAfterDispose: 0, plays: 0, sourceGone: true, allDisconnected: true,

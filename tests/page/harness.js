@@ -88,6 +88,7 @@ export class FakeHost {
   constructor(handlers = {}) {
     this.handlers = {
       get_startup_file: () => null, cancel_audio_decode: () => null, find_recovery: () => null, keep_recovery: () => null,
+      tell_remote: () => ({ listening: null, failure: null, followed: false }),
       ...handlers,
     };
     /** The text of each upload, by the name the page passes on. @type {Map<string, string>} */

@@ -53,9 +53,9 @@ async function boardOnBlankPage(host = new FakeHost(), count = 2) {
   return opened;
 }
 
-/** The page's host calls after start-up, as [command, args], without the board's recovery writes. */
+/** The page's host calls after start-up, as [command, args], without the board's recovery writes and remote control. */
 function hostCalls(host) {
-  const notTheCards = ['get_startup_file', 'find_recovery', 'keep_recovery'];
+  const notTheCards = ['get_startup_file', 'find_recovery', 'keep_recovery', 'tell_remote'];
   return host.calls.filter((call) => !notTheCards.includes(call.command)).map(({ command, args }) => [command, args]);
 }
 

@@ -233,6 +233,14 @@ private slots:
         QTest::newRow("lone low surrogate in a path")
             << "get_audio_duration" << QJsonValue(QJsonObject{{"path", "/clips/" + QString(QChar(0xDC00)) + ".wav"}})
             << "command get_audio_duration needs the argument \"path\" as valid Unicode text, without lone surrogates";
+        QTest::newRow("remote answers without their ids")
+            << "tell_remote" << QJsonValue(QJsonObject{{"answers", QJsonArray{QJsonObject{{"text", "ok"}, {"slots", QJsonValue()}}}}, {"states", QJsonArray{}}})
+            << "command tell_remote needs the argument \"answers\" as a list of answers {id, text, slots}, slots null or a "
+               "list of {number, file, key, state, elapsed, total}";
+        QTest::newRow("a slot state the remote does not know")
+            << "tell_remote" << QJsonValue(QJsonObject{{"answers", QJsonArray{}}, {"states", QJsonArray{QJsonObject{{"number", 1}, {"state", "paused"}}}}})
+            << "command tell_remote needs the argument \"states\" as a list of state changes {number, state}, the state one "
+               "of playing, stopped, empty, loading, failed";
     }
 
     void rejectsWithoutRunningAnything()

@@ -15,6 +15,10 @@ QString typeName(ArgumentKind kind)
         return QStringLiteral("string[]");
     case ArgumentKind::PathLists:
         return QStringLiteral("string[][]");
+    case ArgumentKind::RemoteAnswers:
+        return QStringLiteral("HostRemoteAnswer[]");
+    case ArgumentKind::RemoteSlotStates:
+        return QStringLiteral("HostRemoteSlotState[]");
     case ArgumentKind::Text:
         break;
     }

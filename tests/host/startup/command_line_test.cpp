@@ -142,6 +142,15 @@ private slots:
                                                        << "--drawing takes software or gpu, not nothing";
         QTest::newRow("a drawing path misspelt") << QStringList{"ondira", "--drawing=GPU", "show.ond"}
                                                  << "--drawing takes software or gpu, not \"GPU\"";
+        const QString port = QStringLiteral("--osc-port needs a port number from 1 to 65535, not %1");
+        QTest::newRow("no OSC port") << QStringList{"ondira", "--osc-port"} << port.arg("nothing");
+        QTest::newRow("OSC port 0") << QStringList{"ondira", "--osc-port=0"} << port.arg("\"0\"");
+        QTest::newRow("OSC port too large") << QStringList{"ondira", "--osc-port", "65536"} << port.arg("\"65536\"");
+        QTest::newRow("OSC port not a number") << QStringList{"ondira", "--osc-port", "osc"} << port.arg("\"osc\"");
+        QTest::newRow("OSC listening on an address") << QStringList{"ondira", "--osc-listen", "192.168.1.2"}
+                                                     << "--osc-listen takes local or all, not \"192.168.1.2\"";
+        QTest::newRow("OSC listening without a value") << QStringList{"ondira", "--osc-listen"}
+                                                       << "--osc-listen takes local or all, not nothing";
     }
 
     void theDrawingPathIsTakenOut()
@@ -151,6 +160,19 @@ private slots:
         QCOMPARE(separate.passedOn, (QStringList{"ondira", "show.ond"}));
         QCOMPARE(parseCommandLine({"ondira", "--drawing=gpu"}).drawing, std::optional(DrawingPath::Gpu));
         QCOMPARE(parseCommandLine({"ondira"}).drawing, std::nullopt);
+    }
+
+    void theOscOptionsAreTakenOut()
+    {
+        const CommandLine both = parseCommandLine({"ondira", "--osc-port", "9000", "--osc-listen=all", "show.ond"});
+        QCOMPARE(both.error, QString());
+        QCOMPARE(both.oscPort, std::optional<quint16>(9000));
+        QCOMPARE(both.oscAllNetworks, std::optional(true));
+        QCOMPARE(both.passedOn, (QStringList{"ondira", "show.ond"}));
+        const CommandLine local = parseCommandLine({"ondira", "--osc-listen", "local"});
+        QCOMPARE(local.oscAllNetworks, std::optional(false));
+        QCOMPARE(local.oscPort, std::nullopt);
+        QCOMPARE(parseCommandLine({"ondira"}).oscAllNetworks, std::nullopt);
     }
 
     void aBadOrUnknownOptionIsAnErrorThatSaysWhy()
