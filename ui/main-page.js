@@ -138,8 +138,8 @@ export function init() {
     if (path) await projects.relinkMissingClips(slot, path);
   };
   const settingsDialog = new SettingsDialog(dialogElement, soundboard.slots, editors, { showRefusal: showError, pickAudioFile, locateClip });
-  const frames = frameLoop(() => {
-    const cardsMove = board.drawFrame();
+  const frames = frameLoop((now) => {
+    const cardsMove = board.drawFrame(now);
     const dialogSeen = settingsDialog.drawFrame();
     return cardsMove || dialogSeen;
   });

@@ -37,23 +37,19 @@ std::optional<QByteArray> ByteHandoff::take(const QString &answerPath, qint64 st
         return std::nullopt;
     Waiting &waiting = *found;
     QByteArray range;
-    range.reserve(end - start);
     qint64 blockStart = waiting.heldFrom;
     for (const QByteArray &block : std::as_const(waiting.blocks)) {
         const qint64 blockEnd = blockStart + block.size();
-        const qint64 from = std::max(start, blockStart);
-        const qint64 to = std::min(end, blockEnd);
-        if (from < to)
-            range.append(block.constData() + (from - blockStart), to - from);
-        if (blockEnd >= end)
+        if (start < blockEnd) {
+            end = std::min(end, blockEnd);
+            range = start == blockStart && end == blockEnd ? block : block.sliced(start - blockStart, end - start);
             break;
+        }
         blockStart = blockEnd;
     }
     if (end == waiting.size) {
         m_waiting.erase(found);
-        locker.unlock();
-        if (m_answerDropped)
-            m_answerDropped();
+        dropped(locker);
         return range;
     }
     while (!waiting.blocks.isEmpty() && waiting.heldFrom + waiting.blocks.first().size() <= end)
@@ -84,9 +80,7 @@ void ByteHandoff::release(const QString &answerPath)
     QMutexLocker locker(&m_mutex);
     if (!token || !m_waiting.remove(*token))
         return;
-    locker.unlock();
-    if (m_answerDropped)
-        m_answerDropped();
+    dropped(locker);
 }
 
 void ByteHandoff::clear()
@@ -95,7 +89,13 @@ void ByteHandoff::clear()
     if (m_waiting.isEmpty())
         return;
     m_waiting.clear();
+    dropped(locker);
+}
+
+void ByteHandoff::dropped(QMutexLocker<QMutex> &locker)
+{
+    const bool noneWaits = m_waiting.isEmpty();
     locker.unlock();
-    if (m_answerDropped)
+    if (noneWaits && m_answerDropped)
         m_answerDropped();
 }

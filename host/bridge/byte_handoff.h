@@ -17,7 +17,8 @@
 class ByteHandoff
 {
 public:
-    // `answerDropped` runs whenever a whole answer has been let go, so its memory can be given back.
+    // `answerDropped` runs whenever an answer has been let go and none waits any more, so the
+    // memory can be given back: while a restore goes on, the next clip's decode reuses it instead.
     explicit ByteHandoff(std::function<void()> answerDropped = {});
 
     // Keeps the bytes and gives the URL path their ranges are fetched under: "/handoff/<token>".
@@ -25,9 +26,11 @@ public:
     // The same for bytes held in blocks, one after the other; each block is freed as soon as the
     // page has taken a range up to its end.
     QString putBlocks(QList<QByteArray> blocks);
-    // The range `start` to `end` (exclusive) of the answer waiting at "/handoff/<token>"; nothing
-    // for an unknown path, a range outside the answer or one already handed over. The bytes are
-    // dropped once a range up to their end has been taken, so each answer is handed over once.
+    // The bytes from `start` towards `end` (exclusive) of the answer waiting at "/handoff/<token>",
+    // up to the end of the block that holds `start`: a whole block is handed over as it is, not
+    // copied. Nothing for an unknown path, a range outside the answer or one already handed over.
+    // The bytes are dropped once a range up to their end has been taken, so each answer is handed
+    // over once.
     std::optional<QByteArray> take(const QString &answerPath, qint64 start, qint64 end);
     // The size of the whole answer waiting at "/handoff/<token>", while none of it has been taken.
     std::optional<qint64> untakenSize(const QString &answerPath) const;
@@ -46,6 +49,8 @@ private:
     };
 
     std::optional<QString> tokenOf(const QString &answerPath) const;
+    // Tells that an answer was let go, once no answer waits; called with the lock held, and unlocks it.
+    void dropped(QMutexLocker<QMutex> &locker);
 
     mutable QMutex m_mutex;
     QHash<QString, Waiting> m_waiting;

@@ -197,7 +197,7 @@ private:
             return;
         // An empty answer is still taken once, so the handoff lets it go.
         do {
-            const qint64 end = std::min({m_sent + HandoffServer::writeBytes, m_allowedTo, m_size});
+            const qint64 end = std::min(m_allowedTo, m_size);
             if (end <= m_sent && m_size > 0)
                 return;
             const std::optional<QByteArray> range = m_listener.handoff().take(m_path, m_sent, end);
@@ -207,8 +207,9 @@ private:
                 m_socket->abort();
                 return;
             }
+            // The socket keeps the block itself until it is sent, without a copy.
             m_socket->write(*range);
-            m_sent = end;
+            m_sent += range->size();
         } while (m_sent < m_size);
         endStream();
         readRequests();

@@ -18,8 +18,6 @@ class HandoffServer
 {
 public:
     static constexpr qint64 windowBytes = 4 * 1024 * 1024;
-    // Bytes written at a time within the window.
-    static constexpr qint64 writeBytes = 1024 * 1024;
 
     // Answers carry `pageOrigin` as the one origin allowed to read them.
     HandoffServer(ByteHandoff &handoff, ByteUploads &uploads, const QString &pageOrigin);

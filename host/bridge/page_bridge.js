@@ -37,6 +37,9 @@
   // sends a few ranges ahead of what the page has taken and no more; the page grants the next
   // range each time it has taken one. So no task takes in more than those few ranges.
   const grantBytes = 1024 * 1024;
+  // How far ahead of the last grant the server sends (its window); an answer that fits in it,
+  // as a short clip does, comes without a grant, so with one request.
+  const windowBytes = 4 * 1024 * 1024;
 
   /** @param {string} url @param {number} offset */
   function grantUpTo(url, offset) {
@@ -74,7 +77,7 @@
       carried = range.slice(whole);
       if (whole > 0) takeRange(range.subarray(0, whole), taken);
       taken += whole;
-      if (taken - granted >= grantBytes) {
+      if (taken - granted >= grantBytes && granted + windowBytes < size) {
         granted = taken;
         grantUpTo(url, granted);
       }

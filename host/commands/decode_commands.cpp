@@ -38,7 +38,10 @@ CommandResult decodeAudioFile(const QString &path, int sampleRate, const QString
             return CommandError{abandonedText};
         return decodedAnswer(std::get<DecodedSamples>(std::move(decoded)), sampleRate);
     }();
-    returnFreedMemory();
+    // Handed-over samples are given back by the handoff once the page has them; what a failed
+    // decode held goes back now.
+    if (std::holds_alternative<CommandError>(result))
+        returnFreedMemory();
     return result;
 }
 

@@ -387,7 +387,7 @@ describe('the card through a long load', () => {
       /** The card's load bar after one frame at `time` on the page's clock. */
       const barAt = (time) => page.evaluate((now) => {
         window.clock = now;
-        board.drawFrame();
+        board.drawFrame(now);
         const bar = document.getElementById('slot-load-0');
         return { shown: bar.getClientRects().length > 0, width: bar.firstElementChild.style.width, value: bar.getAttribute('aria-valuenow') };
       }, time);
@@ -579,7 +579,7 @@ describe('a card on each display frame', () => {
         slots[id].toggleCompressor(true);
         Object.defineProperty(slots[id].chain.compressorNode, 'reduction', { value: reduction });
       });
-      board.drawFrame();
+      board.drawFrame(0);
     }, reductions);
     for (const [id, { label, width }] of reductions.entries()) {
       const card = await cardState(page, id);
@@ -606,7 +606,7 @@ describe('a card on each display frame', () => {
         Object.assign(document.getElementById(`slot-seek-${id}`), { max: '8', value: '6' });
         document.getElementById(`slot-time-elapsed-${id}`).textContent = '0:06';
       }
-      board.drawFrame();
+      board.drawFrame(0);
     });
     const [playing, dragged, idle] = [await cardState(page, 0), await cardState(page, 1), await cardState(page, 2)];
     assert.deepEqual([playing.seekMax, playing.seekValue, playing.elapsed], [10, 4.5, '0:04']);
@@ -633,7 +633,7 @@ describe('a card on each display frame', () => {
       const pixels = document.getElementById('slot-seek-0').getBoundingClientRect().width * devicePixelRatio;
       const after = (seconds) => {
         clock.currentTime = seconds;
-        board.drawFrame();
+        board.drawFrame(seconds * 1000);
         return seekValues();
       };
       return { pixels, frames: [after(0.05), after(0.1), after(600 / pixels + 0.01)] };
@@ -643,6 +643,34 @@ describe('a card on each display frame', () => {
     assert.deepEqual(first, [0, 0.05], 'a twentieth of a second moves only the short clip');
     assert.deepEqual(second, [0, 0.1]);
     assert.ok(Math.abs(pixelOn[0] - (600 / values.pixels + 0.01)) < 0.01, `a pixel on, the long clip's thumb follows: ${pixelOn[0]}`);
+    await page.close();
+  });
+
+  test("draws a playing slot's position on every other frame of a 60 Hz display, and its meter on every frame", async () => {
+    const { page } = await boardOnBlankPage(new FakeHost(), 1);
+    const drawn = await page.evaluate(() => {
+      const clock = { currentTime: 0 };
+      withClip(slots[0], 1);
+      slots[0].toggleCompressor(true);
+      let reduction = 0;
+      Object.defineProperty(slots[0].chain.compressorNode, 'reduction', { get: () => reduction });
+      Object.defineProperty(slots[0], 'context', { value: clock });
+      Object.defineProperties(slots[0], { activeSource: { value: { loop: true } }, startTime: { value: 0 }, startOffset: { value: 0 } });
+      const seek = document.getElementById('slot-seek-0');
+      const meter = document.getElementById('slot-meter-0');
+      const seen = { positions: new Set(), meters: new Set() };
+      // One second of frames, their times rounded as a display's frame clock gives them.
+      for (let frame = 0; frame < 60; frame++) {
+        const now = Math.round((1000 * frame) / 60 * 1000) / 1000;
+        clock.currentTime = now / 1000;
+        reduction = -frame / 4;
+        board.drawFrame(now);
+        seen.positions.add(seek.value);
+        seen.meters.add(meter.style.width);
+      }
+      return { positions: seen.positions.size, meters: seen.meters.size };
+    });
+    assert.deepEqual(drawn, { positions: 30, meters: 60 });
     await page.close();
   });
 });

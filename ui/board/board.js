@@ -123,11 +123,12 @@ export class Board {
 
   /**
    * One display frame of every card that may show something new.
+   * @param {number} now the frame's time, in milliseconds
    * @returns {boolean} whether a card may still show something new next frame
    */
-  drawFrame() {
+  drawFrame(now) {
     for (const card of this.#moving) {
-      if (!card.drawFrame()) this.#moving.delete(card);
+      if (!card.drawFrame(now)) this.#moving.delete(card);
     }
     return this.#moving.size > 0;
   }

@@ -6,6 +6,7 @@ import { playableLength } from '../../engine/region.js';
 import { formatDecibels, formatTime, keyBadgeText, meterPercent, volumeLabel } from '../format.js';
 import { cardElements } from './card-elements.js';
 import { acceptPageDrags } from './file-drop.js';
+import { positionDue } from './position-pace.js';
 import { thumbWouldMove } from './thumb-pixels.js';
 
 /** @typedef {import('../../engine/sound-slot.js').SoundSlot} SoundSlot */
@@ -89,6 +90,8 @@ export class SlotCard {
   isDraggingSeek = false;
   /** The gain reduction of the last frame, in dB. */
   #drawnReduction = 0;
+  /** When the position was last drawn, on the frame clock. @type {number | null} */
+  #positionDrawnAt = null;
   /** @type {number | undefined} the seek slider's width in device pixels, 0 while it is not on screen */
   #seekPixels;
   #seekResizes = new ResizeObserver(([entry]) => {
@@ -257,14 +260,17 @@ export class SlotCard {
   /**
    * One frame: a playing slot's position, unless the user holds the thumb, the meter, and a
    * long load's progress. The thumb is moved only by a whole pixel: on a long clip it stands
-   * still for many frames, and each write would repaint the card for nothing.
+   * still for many frames, and each write would repaint the card for nothing. The position is
+   * drawn at most 30 times a second, the meter on every frame.
+   * @param {number} now the frame's time, in milliseconds
    * @returns {boolean} whether the next frame may show something new although the slot announces
    *   nothing: while it plays or loads, and while its meter still moves after a stop
    */
-  drawFrame() {
+  drawFrame(now) {
     const { slot, ui } = this;
     const progress = playbackProgress(slot, slot.context.currentTime);
-    if (progress && !this.isDraggingSeek) {
+    if (progress && !this.isDraggingSeek && positionDue(this.#positionDrawnAt, now)) {
+      this.#positionDrawnAt = now;
       show(ui.seek, 'max', String(progress.length));
       if (thumbWouldMove(Number(ui.seek.value), progress.shown, progress.length, this.#seekPixels)) ui.seek.value = String(progress.shown);
       show(ui.elapsed, 'textContent', formatTime(progress.shown));

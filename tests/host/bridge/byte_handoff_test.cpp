@@ -64,10 +64,37 @@ private slots:
         ByteHandoff handoff([&dropped] { ++dropped; });
         const QString path = handoff.putBlocks({"abcd", "efgh", "ij"});
 
-        QCOMPARE(handoff.take(path, 0, 6), std::optional<QByteArray>("abcdef"));
+        QCOMPARE(handoff.take(path, 0, 6), std::optional<QByteArray>("abcd"));
+        QCOMPARE(handoff.take(path, 4, 6), std::optional<QByteArray>("ef"));
         QCOMPARE(handoff.take(path, 0, 4), std::nullopt);
-        QCOMPARE(handoff.take(path, 6, 10), std::optional<QByteArray>("ghij"));
+        QCOMPARE(handoff.take(path, 6, 10), std::optional<QByteArray>("gh"));
+        QCOMPARE(handoff.take(path, 8, 10), std::optional<QByteArray>("ij"));
         QCOMPARE(handoff.take(path, 8, 10), std::nullopt);
+        QCOMPARE(dropped, 1);
+    }
+
+    void aWholeBlockIsHandedOverWithoutACopy()
+    {
+        ByteHandoff handoff;
+        const QByteArray samples(4096, 's');
+        const QString path = handoff.putBlocks({samples, "summary"});
+
+        const std::optional<QByteArray> range = handoff.take(path, 0, 4096 + 7);
+        QVERIFY(range);
+        QCOMPARE(range->size(), 4096);
+        QVERIFY(range->constData() == samples.constData());
+    }
+
+    void memoryIsGivenBackOnceNoAnswerWaits()
+    {
+        int dropped = 0;
+        ByteHandoff handoff([&dropped] { ++dropped; });
+        const QString first = handoff.put("first");
+        const QString second = handoff.put("second");
+
+        QVERIFY(handoff.take(first, 0, 5));
+        QCOMPARE(dropped, 0);
+        handoff.release(second);
         QCOMPARE(dropped, 1);
     }
 
@@ -82,8 +109,8 @@ private slots:
         handoff.release(path);
 
         QCOMPARE(handoff.take(path, 7, 14), std::nullopt);
-        QCOMPARE(dropped, 1);
         QCOMPARE(handoff.take(other, 0, 4), std::optional<QByteArray>("kept"));
+        QCOMPARE(dropped, 1);
     }
 
     void clearDropsWhatWasNeverFetched()
