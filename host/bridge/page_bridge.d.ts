@@ -1,5 +1,9 @@
 // The calling object that page_bridge.js installs as the global `host` before any page script runs.
 
+/** EBU R128 figures: integrated loudness in LUFS, loudness range in LU, true peak in dBTP; or the
+ * text "too short to measure" (under one 400 ms gating block) or "silent". */
+type HostClipLoudness = { readonly integrated: number; readonly range: number; readonly truePeak: number } | string;
+
 /** A clip decoded by the host, waiting there as little-endian float32 bytes: channel 0's `frames`
  * samples, then channel 1's, ...; then for each channel its `summaryBlocks` block minima and its
  * `summaryBlocks` block maxima, each block `summaryBlock` samples long. */
@@ -9,6 +13,8 @@ interface HostDecodedClip {
   readonly sampleRate: number;
   readonly summaryBlock: number;
   readonly summaryBlocks: number;
+  /** The whole clip's loudness, measured at the file's own rate, or why it has none. */
+  readonly loudness: HostClipLoudness;
   /** Fetches every byte in order, in ranges of at most 4 MB that start and end at multiples of 4,
    * each handed to `takeRange` in a task of its own; the host then drops them. Rejects with a text. */
   read(takeRange: (range: Uint8Array, byteOffset: number) => void): Promise<void>;
