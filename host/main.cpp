@@ -4,6 +4,7 @@
 #include "drawing/drawing_setup.h"
 #include "realtime/realtime_audio.h"
 #include "realtime/realtime_limits.h"
+#include "sound/loudness_target_menu.h"
 #include "sound/sound_output.h"
 #include "sound/sound_server_client.h"
 #include "startup/command_line.h"
@@ -48,9 +49,9 @@ int main(int argc, char *argv[])
     const bool soundServerAtStart = SoundServerClient::answersNow();
     if (!soundServerAtStart)
         std::fputs("Sound: no sound server answers; the sound starts when one does\n", stderr);
-    setChromiumSwitches(commandLine.audioBufferFrames.value_or(
-        realtimeAudio.granted() ? defaultBufferFramesWithRealtime : defaultBufferFramesWithoutRealtime),
-        soundServerAtStart);
+    const int bufferFrames = commandLine.audioBufferFrames.value_or(
+        realtimeAudio.granted() ? defaultBufferFramesWithRealtime : defaultBufferFramesWithoutRealtime);
+    setChromiumSwitches(bufferFrames, soundServerAtStart);
     if (!findPageFile(QStringLiteral("/index.html")))
         failStartup(QStringLiteral("the embedded page index.html is missing"));
 
@@ -60,6 +61,12 @@ int main(int argc, char *argv[])
     PageLink pageLink(commandLine.projectPath);
     MainWindow window(pageLink.bridge(), pageLink.handoff());
     soundOutput.showIn(window.menuBar(), pageLink.bridge());
+    LoudnessTargetMenu loudnessTargetMenu(window.menuBar(), pageLink.bridge());
+    pageLink.commands().followSoundPath([&soundOutput, &realtimeAudio, bufferFrames] {
+        SoundPathFacts facts{.realtime = realtimeAudio.granted(), .realtimeHowTo = howToGrantRealtime(), .bufferFrames = bufferFrames};
+        soundOutput.describe(facts);
+        return facts;
+    });
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();
     realtimeAudio.watchAudioThreads();

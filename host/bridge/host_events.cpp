@@ -20,6 +20,9 @@ std::span<const HostEventName> hostEvents()
         {HostEvent::SoundServerBack, "sound-server-back", {}},
         {HostEvent::SoundServerFound, "sound-server-found", {}},
         {HostEvent::OutputBehind, "output-behind", {}},
+        {HostEvent::RequestMatchLoudness, "request-match-loudness", {}},
+        {HostEvent::LoudnessTarget, "loudness-target", {"lufs"}},
+        {HostEvent::RequestShowCheck, "request-show-check", {}},
     };
     return events;
 }

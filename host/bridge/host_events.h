@@ -21,6 +21,9 @@ enum class HostEvent {
     SoundServerBack,
     SoundServerFound,
     OutputBehind,
+    RequestMatchLoudness,
+    LoudnessTarget,
+    RequestShowCheck,
 };
 
 // An event as the page listens for it: its name and the fields of its payload (none for a null

@@ -22,6 +22,21 @@ interface HostDecodedClip {
   release(): Promise<void>;
 }
 
+/** The sound path as the host sees it now: whether a sound server answers, the kept output device
+ * (null for the system default), whether the server has it and where the sound plays (null when
+ * unknown), whether the audio threads have real-time priority and how to grant it, the audio
+ * buffer in frames, and MemAvailable of /proc/meminfo in bytes (null when unknown). */
+interface HostShowFacts {
+  readonly soundServer: boolean;
+  readonly keptDevice: string | null;
+  readonly keptDevicePresent: boolean;
+  readonly playingDevice: string | null;
+  readonly realtime: boolean;
+  readonly realtimeHowTo: string;
+  readonly bufferFrames: number;
+  readonly memAvailableBytes: number | null;
+}
+
 /** What became of one clip of a collect: the path of its copy, or why it has none; one of the two is
  * null. */
 interface HostCollectedClip {
@@ -74,6 +89,10 @@ interface HostCommands {
   /** For each list of candidate paths, the first that names a readable regular file (made absolute), or null. */
   find_moved_clips: { args: { candidates: string[][] }; answer: (string | null)[] };
   /** The project named on the command line, or null. */
+  /** The kept loudness target in LUFS (-14, -16, -18 or -23; -23 until one is chosen). */
+  get_loudness_target: { args: NoHostArguments; answer: number };
+  /** The sound path and the machine as the show check needs them (see README, "Before a show"). */
+  get_show_facts: { args: NoHostArguments; answer: HostShowFacts };
   get_startup_file: { args: NoHostArguments; answer: string | null };
 }
 
@@ -116,6 +135,12 @@ interface HostEvents {
   'sound-server-found': null;
   /** A moved output stream brought along what its old device had taken from it. */
   'output-behind': null;
+  /** File > Match Loudness of All Slots. */
+  'request-match-loudness': null;
+  /** Audio > Loudness Target changed to `lufs`, which is kept. */
+  'loudness-target': { lufs: number };
+  /** File > Check Show…. */
+  'request-show-check': null;
 }
 
 type HostEventName = keyof HostEvents;

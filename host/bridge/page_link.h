@@ -24,6 +24,7 @@ public:
     HostBridge &bridge() { return m_bridge; }
     ByteHandoff &handoff() { return m_handoff; }
     RecoveryFile &recovery() { return m_recovery; }
+    CommandDispatcher &commands() { return m_dispatcher; }
 
 private:
     QtFileDialogs m_dialogs;

@@ -32,6 +32,8 @@ public:
     // Checks the call, then runs it; a rejected call runs nothing.
     void dispatch(const QString &command, const QJsonValue &arguments, const CommandReply &reply);
     void run(const CheckedCall &call, const CommandReply &reply);
+    // Where get_show_facts learns the sound path's facts; made after the dispatcher, with the window.
+    void followSoundPath(std::function<SoundPathFacts()> facts) { m_context.soundPathFacts = std::move(facts); }
 
 private:
     CommandContext m_context;

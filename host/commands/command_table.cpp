@@ -7,6 +7,7 @@
 #include "project_file_commands.h"
 #include "bridge/byte_uploads.h"
 #include "recovery/recovery_commands.h"
+#include "sound/loudness_target.h"
 
 #include <QUrl>
 
@@ -141,6 +142,14 @@ std::span<const HostCommand> hostCommands()
          [](CommandContext &context, const QJsonObject &arguments, const CommandReply &reply) {
              answerFromTask(context, reply,
                             [lists = arguments.value("candidates").toArray()] { return findMovedClips(lists); });
+         }},
+        {"get_loudness_target", {},
+         [](CommandContext &, const QJsonObject &, const CommandReply &reply) {
+             reply(JsonAnswer{LoudnessTarget::kept()});
+         }},
+        {"get_show_facts", {},
+         [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {
+             reply(JsonAnswer{currentShowFacts(context.soundPathFacts())});
          }},
         {"get_startup_file", {},
          [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {

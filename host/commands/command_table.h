@@ -3,10 +3,12 @@
 #include "command_result.h"
 #include "running_tasks.h"
 #include "file_dialogs.h"
+#include "sound/show_facts.h"
 
 #include <QJsonObject>
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -30,6 +32,8 @@ struct CommandContext
     ByteUploads &uploads;
     // This instance's recovery file.
     RecoveryFile &recovery;
+    // The sound path as the window's sound output and real-time set-up see it now.
+    std::function<SoundPathFacts()> soundPathFacts = [] { return SoundPathFacts{}; };
 };
 
 // Text is a string usable as a path or a file's content; a text list, a list of such strings;

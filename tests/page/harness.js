@@ -88,6 +88,8 @@ export class FakeHost {
   constructor(handlers = {}) {
     this.handlers = {
       get_startup_file: () => null, cancel_audio_decode: () => null, find_recovery: () => null, keep_recovery: () => null,
+      get_loudness_target: () => -23,
+      get_show_facts: () => null,
       ...handlers,
     };
     /** The text of each upload, by the name the page passes on. @type {Map<string, string>} */
