@@ -85,6 +85,8 @@ export class FetchedClip {
   #fetching = null;
   #decoded = 0;
   #transferred = 0;
+  /** The whole clip's loudness, from the source's answer on. @type {import('./loudness.js').ClipLoudness | null} */
+  loudness = null;
 
   /**
    * Asks the source for the quick duration, then for the decoded clip.
@@ -147,6 +149,7 @@ export class FetchedClip {
     try {
       const decoded = await this.#source.decode(path, sampleRate, this.#loadId);
       this.#decoded = 1;
+      this.loudness = decoded.loudness;
       if (!this.#abandoned) return decoded;
       release(decoded);
       return null;
@@ -194,7 +197,7 @@ export async function loadFile(slot, path, fetched) {
     const clip = fetched ?? fetchClip(path, slot.context, slot.clipSource);
     slot.followClip(load, clip);
     showQuickDuration(slot, load, await clip.duration);
-    slot.finishLoad(load, await clip.buffer);
+    slot.finishLoad(load, await clip.buffer, clip.loudness);
   } catch (error) {
     console.error('Failed to load file:', error);
     slot.failLoad(load, error);

@@ -8,6 +8,7 @@ import { keepBlockSummary } from './block-summary.js';
  * channel after channel, then each channel's block minima and block maxima.
  * @typedef {{
  *   channels: number, frames: number, sampleRate: number, summaryBlock: number, summaryBlocks: number,
+ *   loudness: import('./loudness.js').ClipLoudness,
  *   read: (takeRange: (range: Uint8Array, byteOffset: number) => void) => Promise<void>,
  *   release: () => Promise<unknown>,
  * }} DecodedAnswer

@@ -52,6 +52,8 @@ export class SoundSlot {
   #fileName = null;
   /** @type {AudioBuffer | null} */
   #buffer = null;
+  /** @type {import('./loudness.js').ClipLoudness | null} */
+  #loudness = null;
   #clipMissing = false;
   /** How many loads began, an emptying counted as one; the latest load's token is this count. */
   #loadsBegun = 0;
@@ -147,6 +149,11 @@ export class SoundSlot {
   /** The decoded clip, null until a load brings one. */
   get buffer() {
     return this.#buffer;
+  }
+
+  /** The decoded clip's loudness, measured again on each load; null while there is no clip. */
+  get loudness() {
+    return this.#loudness;
   }
 
   /** The source that plays, null while the slot is idle. */
@@ -343,12 +350,14 @@ export class SoundSlot {
    * Ends a load with its decoded clip, which the latest load puts into the slot.
    * @param {LoadToken} load
    * @param {AudioBuffer | null} buffer null when the clip was abandoned first
+   * @param {import('./loudness.js').ClipLoudness | null} [loudness] the clip's, as its source measured it
    */
-  finishLoad(load, buffer) {
+  finishLoad(load, buffer, loudness = null) {
     if (!this.#isLatest(load)) return;
     this.#loadUnderWay = null;
     if (!buffer) return;
     this.#buffer = buffer;
+    this.#loudness = loudness;
     this.#events.emit('clip-ready');
   }
 
@@ -363,6 +372,7 @@ export class SoundSlot {
     this.#loadUnderWay = null;
     this.stop();
     this.#buffer = null;
+    this.#loudness = null;
     this.#clipMissing = this.clipSource.isMissingFile(error);
     this.#events.emit('clip-failed', error);
   }
@@ -384,6 +394,7 @@ export class SoundSlot {
     this.#filePath = null;
     this.#fileName = null;
     this.#buffer = null;
+    this.#loudness = null;
     this.#clipMissing = false;
     this.#events.emit('clip-emptied');
   }

@@ -6,6 +6,7 @@
 #include "realtime/realtime_audio.h"
 #include "realtime/realtime_limits.h"
 #include "remote/remote_control.h"
+#include "sound/loudness_target_menu.h"
 #include "sound/sound_output.h"
 #include "sound/sound_server_client.h"
 #include "startup/command_line.h"
@@ -58,7 +59,8 @@ int main(int argc, char *argv[])
     const bool soundServerAtStart = SoundServerClient::answersNow();
     if (!soundServerAtStart)
         std::fputs("Sound: no sound server answers; the sound starts when one does\n", stderr);
-    setChromiumSwitches(takeAudioBufferFrames(realtimeAudio.granted(), commandLine.audioBufferFrames), soundServerAtStart);
+    const int bufferFrames = takeAudioBufferFrames(realtimeAudio.granted(), commandLine.audioBufferFrames);
+    setChromiumSwitches(bufferFrames, soundServerAtStart);
     if (!findPageFile(QStringLiteral("/index.html")))
         failStartup(QStringLiteral("the embedded page index.html is missing"));
 
@@ -70,6 +72,12 @@ int main(int argc, char *argv[])
     soundOutput.showIn(window.menuBar(), pageLink.bridge());
     RemoteControl remoteControl(commandLine.oscPort, commandLine.oscAllNetworks);
     remoteControl.showIn(window.menuBar(), pageLink.bridge(), pageLink.dispatcher());
+    LoudnessTargetMenu loudnessTargetMenu(window.menuBar(), pageLink.bridge());
+    pageLink.dispatcher().followSoundPath([&soundOutput, &realtimeAudio, bufferFrames] {
+        SoundPathFacts facts{.realtime = realtimeAudio.granted(), .realtimeHowTo = howToGrantRealtime(), .bufferFrames = bufferFrames};
+        soundOutput.describe(facts);
+        return facts;
+    });
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();
     realtimeAudio.watchAudioThreads();

@@ -23,9 +23,10 @@ import { ProjectRestorer } from './restore.js';
 
 /**
  * How the project files tell the user what went wrong: a save's or a load's failure as its text,
- * each restore's outcome, and what locating missing clips found.
+ * each restore's outcome, and what locating missing clips found; and that the board was saved.
  * @typedef {{
  *   showFailure: (text: string) => void,
+ *   boardSaved: () => void,
  *   showRestoreOutcome: (outcome: import('./restore.js').RestoreOutcome) => void,
  *   showRelinkOutcome: (outcome: import('./relink.js').RelinkOutcome) => void,
  * }} ProjectReports
@@ -56,7 +57,10 @@ export class ProjectFiles {
   async saveProject() {
     try {
       const path = await this.storage.save(await projectBlob(this.board.slots));
-      if (path) this.projectPath = path;
+      if (path) {
+        this.projectPath = path;
+        this.reports.boardSaved();
+      }
     } catch (error) {
       console.error('Failed to save project', error);
       this.reports.showFailure(`Failed to save project: ${errorText(error)}`);

@@ -15,7 +15,7 @@ import { projectBlob } from './project-blob.js';
  */
 
 /** The slot's events after which a save would write something else: clip path, key, settings, form, region. */
-const recordedEvents = /** @type {const} */ (['clip-loading', 'clip-emptied', 'key', 'settings', 'form', 'region']);
+export const recordedEvents = /** @type {const} */ (['clip-loading', 'clip-emptied', 'key', 'settings', 'form', 'region']);
 
 /**
  * The project file a recovery text's board came from, or null.

@@ -13,6 +13,7 @@ run_packages=(
   qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin libgl-dev libx11-dev
   libtag1-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libpulse-dev fonts-jetbrains-mono
   liblo-dev
+  libebur128-dev
 )
 # CPack finds the executable's library dependencies with file and dpkg-shlibdeps.
 package_packages=(

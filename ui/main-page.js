@@ -6,8 +6,10 @@ import { Soundboard } from '../engine/soundboard.js';
 import { loadFailureText } from '../project/error-text.js';
 import { ProjectFiles } from '../project/project-files.js';
 import { RecoveryKeeper } from '../project/recovery-keeper.js';
+import { UnsavedChanges } from '../project/unsaved-changes.js';
 import { ShowCollector } from '../project/show-collector.js';
 import { Board } from './board/board.js';
+import { matchAllSlots } from './board-loudness-match.js';
 import { CollectReport } from './collect-report.js';
 import { listenToFileDrags } from './board/file-drop.js';
 import { Keyboard } from './board/keyboard.js';
@@ -15,18 +17,23 @@ import { frameLoop } from './frame-loop.js';
 import { activateAboutOpener } from './help/about-dialog.js';
 import { hostClipSource } from './host/clip-source.js';
 import { listenToHost } from './host/host-events.js';
+import { HostLoudnessTarget } from './host/loudness-target.js';
 import { pickAudioFile } from './host/pick-audio-file.js';
 import { hostProjectStorage } from './host/project-storage.js';
 import { hostRecoveryStorage } from './host/recovery-storage.js';
 import { RemoteControl } from './host/remote-control.js';
 import { hostShowCollection } from './host/show-collection.js';
+import { readShowFacts } from './host/show-facts.js';
 import { NoticeArea } from './notice-area.js';
 import { offerRecovery } from './recovery-offer.js';
 import { RestoreReport } from './restore-report.js';
 import { CompressorEditor } from './settings/compressor-editor.js';
 import { EqEditor } from './settings/eq-editor.js';
+import { LoudnessRow } from './settings/loudness-row.js';
 import { SettingsDialog } from './settings/settings-dialog.js';
 import { WaveformEditor } from './settings/waveform-editor.js';
+import { followBoard, slotSnapshot } from './show-check/board-snapshot.js';
+import { ShowCheckPanel } from './show-check/show-check-panel.js';
 import { slotLabel } from './slot-label.js';
 
 const INITIAL_SLOT_COUNT = 8;
@@ -121,13 +128,18 @@ function listenToSoundServer(notices, soundboard) {
 export function init() {
   const container = /** @type {HTMLElement} */ (document.getElementById('slots-container'));
   const noticeElement = /** @type {HTMLElement} */ (document.getElementById('notice-area'));
+  const showCheckElement = /** @type {HTMLElement} */ (document.getElementById('show-check-panel'));
   const notices = new NoticeArea(noticeElement);
   const showError = (/** @type {string} */ text) => { notices.error(text); };
   const soundboard = new Soundboard(hostClipSource);
   const keyboard = new Keyboard(
-    soundboard, (id, recording) => board.showKeyRecording(id, recording), showError, [container, noticeElement]);
+    soundboard, (id, recording) => board.showKeyRecording(id, recording), showError, [container, noticeElement, showCheckElement]);
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
-  const editors = [new CompressorEditor(dialogElement), new EqEditor(dialogElement), new WaveformEditor(dialogElement)];
+  const loudnessTarget = new HostLoudnessTarget();
+  const editors = [
+    new CompressorEditor(dialogElement), new EqEditor(dialogElement), new WaveformEditor(dialogElement),
+    new LoudnessRow(dialogElement, () => loudnessTarget.lufs),
+  ];
   /**
    * The user picks the file of a slot's missing clip; the board's other missing clips are looked
    * for under the same change of folder.
@@ -154,14 +166,31 @@ export function init() {
     },
   });
   const restoreReport = new RestoreReport(notices, (slotId) => locateClip(soundboard.slots[slotId]));
+  const unsavedChanges = new UnsavedChanges(soundboard);
   const projects = new ProjectFiles(soundboard, hostProjectStorage, {
     showFailure: showError,
+    boardSaved: () => {
+      unsavedChanges.markSaved();
+      showCheck.refresh();
+    },
     showRestoreOutcome: (outcome) => restoreReport.show(outcome),
     showRelinkOutcome: (outcome) => restoreReport.showRelink(outcome),
   });
   const collector = new ShowCollector(soundboard, hostShowCollection, new CollectReport(notices));
   const menuListened = listenToMenu(projects, collector);
   const soundServerListened = listenToSoundServer(notices, soundboard);
+  const showCheck = new ShowCheckPanel(showCheckElement, {
+    board: () => ({ slots: soundboard.slots.map(slotSnapshot), target: loudnessTarget.lufs, unsaved: unsavedChanges.unsaved }),
+    facts: readShowFacts,
+    followBoard: (changed) => followBoard(soundboard, changed),
+    openSettings: (id) => settingsDialog.openSettings(id),
+  });
+  const beforeShowListened = Promise.all([
+    loudnessTarget.follow(),
+    listenToHost('request-match-loudness', () => matchAllSlots(soundboard.slots, loudnessTarget.lufs, notices)),
+    listenToHost('request-show-check', () => showCheck.open()),
+    listenToHost('loudness-target', () => showCheck.refresh()),
+  ]);
   for (let id = 0; id < INITIAL_SLOT_COUNT; id++) soundboard.addSlot();
   const remote = new RemoteControl(soundboard, notices);
   const remoteListened = remote.listen();
@@ -183,6 +212,7 @@ export function init() {
   window.addEventListener('keyup', keyboard.handleKeyup, { signal });
   releaseFocusInside(container, signal);
   releaseFocusInside(noticeElement, signal);
+  releaseFocusInside(showCheckElement, signal);
   const fileDragsListened = listenToFileDrags(board, listenToHost);
 
   /** Undoes all of the above: no listener, frame or slot of the page is left behind. */
@@ -191,17 +221,20 @@ export function init() {
     lifetime.abort();
     recoveryKeeper.dispose();
     remote.dispose();
+    unsavedChanges.dispose();
+    showCheck.close();
     notices.dismissAll();
     settingsDialog.dispose();
     board.dispose();
     soundboard.dispose();
     const subscriptions = [
       ...(await menuListened), ...(await soundServerListened), ...(await fileDragsListened), ...(await remoteListened),
+      ...(await beforeShowListened),
     ];
     for (const unsubscribe of subscriptions) unsubscribe();
   }
   return {
     soundboard, board, keyboard, settingsDialog, projects, collector, notices, menuListened, soundServerListened,
-    fileDragsListened, remoteListened, recoveryOffered, dispose,
+    fileDragsListened, remoteListened, recoveryOffered, beforeShowListened, loudnessTarget, showCheck, dispose,
   };
 }

@@ -22,6 +22,9 @@ std::span<const HostEventName> hostEvents()
         {HostEvent::OutputBehind, "output-behind", {}},
         {HostEvent::RemoteRequests, "remote-requests", {"requests"}},
         {HostEvent::RemoteStatus, "remote-status", {"listening", "failure", "followed"}},
+        {HostEvent::RequestMatchLoudness, "request-match-loudness", {}},
+        {HostEvent::LoudnessTarget, "loudness-target", {"lufs"}},
+        {HostEvent::RequestShowCheck, "request-show-check", {}},
     };
     return events;
 }

@@ -23,6 +23,9 @@ enum class HostEvent {
     OutputBehind,
     RemoteRequests,
     RemoteStatus,
+    RequestMatchLoudness,
+    LoudnessTarget,
+    RequestShowCheck,
 };
 
 // An event as the page listens for it: its name and the fields of its payload (none for a null

@@ -1,5 +1,9 @@
 // The calling object that page_bridge.js installs as the global `host` before any page script runs.
 
+/** EBU R128 figures: integrated loudness in LUFS, loudness range in LU, true peak in dBTP; or the
+ * text "too short to measure" (under one 400 ms gating block) or "silent". */
+type HostClipLoudness = { readonly integrated: number; readonly range: number; readonly truePeak: number } | string;
+
 /** A clip decoded by the host, waiting there as little-endian float32 bytes: channel 0's `frames`
  * samples, then channel 1's, ...; then for each channel its `summaryBlocks` block minima and its
  * `summaryBlocks` block maxima, each block `summaryBlock` samples long. */
@@ -9,11 +13,28 @@ interface HostDecodedClip {
   readonly sampleRate: number;
   readonly summaryBlock: number;
   readonly summaryBlocks: number;
+  /** The whole clip's loudness, measured at the file's own rate, or why it has none. */
+  readonly loudness: HostClipLoudness;
   /** Fetches every byte in order, in ranges of at most 4 MB that start and end at multiples of 4,
    * each handed to `takeRange` in a task of its own; the host then drops them. Rejects with a text. */
   read(takeRange: (range: Uint8Array, byteOffset: number) => void): Promise<void>;
   /** Has the host drop what was not fetched. */
   release(): Promise<void>;
+}
+
+/** The sound path as the host sees it now: whether a sound server answers, the kept output device
+ * (null for the system default), whether the server has it and where the sound plays (null when
+ * unknown), whether the audio threads have real-time priority and how to grant it, the audio
+ * buffer in frames, and MemAvailable of /proc/meminfo in bytes (null when unknown). */
+interface HostShowFacts {
+  readonly soundServer: boolean;
+  readonly keptDevice: string | null;
+  readonly keptDevicePresent: boolean;
+  readonly playingDevice: string | null;
+  readonly realtime: boolean;
+  readonly realtimeHowTo: string;
+  readonly bufferFrames: number;
+  readonly memAvailableBytes: number | null;
 }
 
 /** What became of one clip of a collect: the path of its copy, or why it has none; one of the two is
@@ -118,6 +139,10 @@ interface HostCommands {
    * remote control's status. Requests wait in the host until the page first calls it. */
   tell_remote: { args: { answers: HostRemoteAnswer[]; states: HostRemoteSlotState[] }; answer: HostRemoteStatus };
   /** The project named on the command line, or null. */
+  /** The kept loudness target in LUFS (-14, -16, -18 or -23; -23 until one is chosen). */
+  get_loudness_target: { args: NoHostArguments; answer: number };
+  /** The sound path and the machine as the show check needs them (see README, "Before a show"). */
+  get_show_facts: { args: NoHostArguments; answer: HostShowFacts };
   get_startup_file: { args: NoHostArguments; answer: string | null };
 }
 
@@ -164,6 +189,12 @@ interface HostEvents {
   'remote-requests': { requests: HostRemoteRequest[] };
   /** The remote control started or stopped listening, failed to, or its followers came or went. */
   'remote-status': { listening: string | null; failure: string | null; followed: boolean };
+  /** File > Match Loudness of All Slots. */
+  'request-match-loudness': null;
+  /** Audio > Loudness Target changed to `lufs`, which is kept. */
+  'loudness-target': { lufs: number };
+  /** File > Check Show…. */
+  'request-show-check': null;
 }
 
 type HostEventName = keyof HostEvents;

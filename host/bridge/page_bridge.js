@@ -128,6 +128,7 @@
       sampleRate: clip.sampleRate,
       summaryBlock: clip.summaryBlock,
       summaryBlocks: clip.summaryBlocks,
+      loudness: clip.loudness,
       read: (takeRange) => fetchInRanges(url, size, takeRange, reading.signal),
       release: () => new Promise((resolve) => {
         reading.abort();

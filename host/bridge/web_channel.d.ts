@@ -13,6 +13,7 @@ interface HostClipLayout {
   sampleRate: number;
   summaryBlock: number;
   summaryBlocks: number;
+  loudness: HostClipLoudness;
 }
 
 /** The host's bridge object: a method call reaches the host; its answer, when it has one, comes to

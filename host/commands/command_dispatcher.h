@@ -34,6 +34,8 @@ public:
     void run(const CheckedCall &call, const CommandReply &reply);
     // Where `tell_remote` hands what the page tells the remote control.
     void tellRemoteThrough(TellRemote tellRemote);
+    // Where get_show_facts learns the sound path's facts; made after the dispatcher, with the window.
+    void followSoundPath(std::function<SoundPathFacts()> facts) { m_context.soundPathFacts = std::move(facts); }
 
 private:
     CommandContext m_context;

@@ -7,6 +7,7 @@
 #include "project_file_commands.h"
 #include "bridge/byte_uploads.h"
 #include "recovery/recovery_commands.h"
+#include "sound/loudness_target.h"
 
 #include <QUrl>
 
@@ -148,6 +149,14 @@ std::span<const HostCommand> hostCommands()
                  reply(CommandError{QStringLiteral("this host has no remote control")});
              else
                  reply(JsonAnswer{context.tellRemote(arguments.value("answers").toArray(), arguments.value("states").toArray())});
+         }},
+        {"get_loudness_target", {},
+         [](CommandContext &, const QJsonObject &, const CommandReply &reply) {
+             reply(JsonAnswer{LoudnessTarget::kept()});
+         }},
+        {"get_show_facts", {},
+         [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {
+             reply(JsonAnswer{currentShowFacts(context.soundPathFacts())});
          }},
         {"get_startup_file", {},
          [](CommandContext &context, const QJsonObject &, const CommandReply &reply) {

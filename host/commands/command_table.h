@@ -3,11 +3,13 @@
 #include "command_result.h"
 #include "running_tasks.h"
 #include "file_dialogs.h"
+#include "sound/show_facts.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -36,6 +38,8 @@ struct CommandContext
     RecoveryFile &recovery;
     // The remote control, once the host has one.
     TellRemote tellRemote = {};
+    // The sound path as the window's sound output and real-time set-up see it now.
+    std::function<SoundPathFacts()> soundPathFacts = [] { return SoundPathFacts{}; };
 };
 
 // Text is a string usable as a path or a file's content; a text list, a list of such strings;

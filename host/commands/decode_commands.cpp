@@ -6,7 +6,16 @@
 
 namespace {
 
-CommandResult decodedAnswer(DecodedSamples samples, int sampleRate)
+// The figures as an object, or the text that says why there are none.
+QJsonValue loudnessJson(const ClipLoudness &loudness)
+{
+    if (const auto *why = std::get_if<QString>(&loudness))
+        return *why;
+    const auto &figures = std::get<LoudnessFigures>(loudness);
+    return QJsonObject{{"integrated", figures.integrated}, {"range", figures.range}, {"truePeak", figures.truePeak}};
+}
+
+CommandResult decodedAnswer(DecodedSamples samples, int sampleRate, const ClipLoudness &loudness)
 {
     const QJsonObject clip{
         {"channels", samples.channels()},
@@ -14,6 +23,7 @@ CommandResult decodedAnswer(DecodedSamples samples, int sampleRate)
         {"sampleRate", sampleRate},
         {"summaryBlock", double(WaveformSummary::blockSamples)},
         {"summaryBlocks", double(WaveformSummary::blockCount(samples.frames()))},
+        {"loudness", loudnessJson(loudness)},
     };
     QByteArray summary = WaveformSummary::of(samples);
     QList<QByteArray> blocks = samples.takeBlocks();
@@ -30,13 +40,15 @@ CommandResult decodeAudioFile(const QString &path, int sampleRate, const QString
         sendEvent(HostEvent::DecodeProgress, QJsonObject{{"loadId", loadId}, {"fraction", fraction}});
     };
     CommandResult result = [&]() -> CommandResult {
-        auto decoded = decodeAudio({.path = path, .sampleRate = sampleRate, .progress = progress, .abandoned = &abandoned});
+        ClipLoudness loudness;
+        auto decoded = decodeAudio(
+            {.path = path, .sampleRate = sampleRate, .progress = progress, .abandoned = &abandoned, .loudness = &loudness});
         if (auto *error = std::get_if<QString>(&decoded))
             return CommandError{*error};
         // Abandoned at the last moment: the samples are dropped here, not handed over.
         if (abandoned)
             return CommandError{abandonedText};
-        return decodedAnswer(std::get<DecodedSamples>(std::move(decoded)), sampleRate);
+        return decodedAnswer(std::get<DecodedSamples>(std::move(decoded)), sampleRate, loudness);
     }();
     // Handed-over samples are given back by the handoff once the page has them; what a failed
     // decode held goes back now.

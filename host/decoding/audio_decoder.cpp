@@ -123,6 +123,7 @@ private:
     qint64 m_decodedSourceFrames = 0;
     qint64 m_fileSize = 0;
     std::optional<DecodedSamples> m_samples;
+    std::optional<LoudnessMeter> m_loudness;
     std::vector<float> m_scratch;
     QElapsedTimer m_sinceProgress;
 };
@@ -175,6 +176,8 @@ std::optional<QString> Decoding::findAudioStream()
     if (const int opened = avcodec_open2(m_codec.get(), decoder, nullptr); opened < 0)
         return damaged(libraryErrorText(opened));
     m_samples.emplace(m_codec->ch_layout.nb_channels);
+    if (m_request.loudness)
+        m_loudness.emplace(m_codec->ch_layout, m_codec->sample_rate);
     return std::nullopt;
 }
 
@@ -283,6 +286,8 @@ std::optional<QString> Decoding::resample(const AVFrame *frame)
         m_resamplerRate = frame->sample_rate;
     }
     m_decodedSourceFrames += frame->nb_samples;
+    if (m_loudness && !m_loudness->add(*frame))
+        return damaged(QStringLiteral("its loudness cannot be measured"));
     return convert(frame->extended_data, frame->nb_samples);
 }
 
@@ -368,6 +373,8 @@ std::variant<DecodedSamples, QString> Decoding::run()
         return *failure;
     if (std::optional<QString> failure = fitToStatedLength())
         return *failure;
+    if (m_loudness)
+        *m_request.loudness = m_loudness->result();
     return std::move(*m_samples);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decoded_samples.h"
+#include "loudness_meter.h"
 
 #include <QString>
 
@@ -18,6 +19,8 @@ struct DecodeRequest
     std::function<void(double)> progress;
     // Set from any thread to stop the decode; it then fails with `abandonedText`.
     const std::atomic<bool> *abandoned = nullptr;
+    // When given, receives the whole clip's loudness, measured on the way at the file's own rate.
+    ClipLoudness *loudness = nullptr;
 };
 
 inline const QString abandonedText = QStringLiteral("the load was abandoned");

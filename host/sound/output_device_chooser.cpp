@@ -4,6 +4,7 @@
 
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -46,6 +47,23 @@ void OutputDeviceChooser::choose(const QString &deviceName)
     m_chosen = deviceName;
     keptSettings().setValue(keptDeviceKey, deviceName);
     apply();
+}
+
+bool OutputDeviceChooser::chosenPresent() const
+{
+    return m_chosen.isEmpty() || std::any_of(m_devices.begin(), m_devices.end(), [this](const OutputDevice &device) {
+        return device.name == m_chosen;
+    });
+}
+
+QString OutputDeviceChooser::playingDevice() const
+{
+    const QString name = playbackDevice(m_chosen, m_devices, m_defaultDevice);
+    for (const OutputDevice &device : m_devices) {
+        if (device.name == name)
+            return device.description;
+    }
+    return name;
 }
 
 void OutputDeviceChooser::updateDevices(const OutputDevices &devices, const QString &defaultDevice)

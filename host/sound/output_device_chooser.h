@@ -19,6 +19,13 @@ public:
     // The user's choice from the menu: kept for the next runs too. Empty means the system default.
     void choose(const QString &deviceName);
 
+    // Whether a sound server answers now; the device chosen (empty for the system default),
+    // whether the server has it, and where the sound plays.
+    bool serverAnswers() const { return m_hadServer && !m_lost; }
+    QString chosenDevice() const { return m_chosen; }
+    bool chosenPresent() const;
+    QString playingDevice() const;
+
 signals:
     // What the Output Device menu shows now.
     void menuChanged(const QList<OutputMenuItem> &items);

@@ -9,6 +9,14 @@ SoundOutput::SoundOutput(std::optional<QString> deviceForThisRun)
     m_server.start();
 }
 
+void SoundOutput::describe(SoundPathFacts &facts) const
+{
+    facts.soundServer = m_chooser.serverAnswers();
+    facts.keptDevice = m_chooser.chosenDevice();
+    facts.keptDevicePresent = m_chooser.chosenPresent();
+    facts.playingDevice = m_chooser.playingDevice();
+}
+
 void SoundOutput::showIn(QMenuBar *menuBar, HostBridge &bridge)
 {
     m_menu = std::make_unique<OutputDeviceMenu>(menuBar);

@@ -2,6 +2,7 @@
 
 #include "output_device_chooser.h"
 #include "output_device_menu.h"
+#include "show_facts.h"
 #include "sound_server_client.h"
 
 #include <memory>
@@ -22,6 +23,8 @@ public:
 
     // The Audio menu in `menuBar`, and the page told through `bridge`.
     void showIn(QMenuBar *menuBar, HostBridge &bridge);
+    // The sound server, the kept device and where the sound plays, for the show check.
+    void describe(SoundPathFacts &facts) const;
 
 private:
     SoundServerClient m_server;

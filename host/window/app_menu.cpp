@@ -24,6 +24,8 @@ void AppMenu::install(QMenuBar *menuBar, const std::function<void(const QString 
     addPlainItem(file, QStringLiteral("Load Project (.ond)"), loadProjectId, onItemChosen);
     file->addSeparator();
     addPlainItem(file, QStringLiteral("Collect Show…"), collectShowId, onItemChosen);
+    addPlainItem(file, QStringLiteral("Match Loudness of All Slots"), matchLoudnessId, onItemChosen);
+    addPlainItem(file, QStringLiteral("Check Show…"), checkShowId, onItemChosen);
     file->addSeparator();
     QAction *quit = file->addAction(QStringLiteral("&Exit"));
     quit->setMenuRole(QAction::QuitRole);

@@ -8,6 +8,10 @@ std::optional<HostEvent> AppMenu::hostEventFor(const QString &itemId)
         return HostEvent::RequestLoad;
     if (itemId == QLatin1String(collectShowId))
         return HostEvent::RequestCollect;
+    if (itemId == QLatin1String(matchLoudnessId))
+        return HostEvent::RequestMatchLoudness;
+    if (itemId == QLatin1String(checkShowId))
+        return HostEvent::RequestShowCheck;
     if (itemId == QLatin1String(aboutId))
         return HostEvent::OpenAbout;
     return std::nullopt;

@@ -13,6 +13,8 @@ namespace AppMenu {
 inline constexpr char saveProjectId[] = "save_project";
 inline constexpr char loadProjectId[] = "load_project";
 inline constexpr char collectShowId[] = "collect_show";
+inline constexpr char matchLoudnessId[] = "match_loudness";
+inline constexpr char checkShowId[] = "check_show";
 inline constexpr char aboutId[] = "about";
 
 // The host event a menu item sends, or none for an id that sends none.

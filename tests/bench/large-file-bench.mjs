@@ -3,47 +3,19 @@
 // clip's load time next to decodeAudioData of the same bytes in the same run. Not a test: figures
 // only. Run inside a private desktop session, after a build:
 //   bash scripts/test-session.sh node tests/bench/large-file-bench.mjs [wav-megabytes...]
-import { execFileSync } from 'node:child_process';
-import { openSync, closeSync, createReadStream, statSync, writeSync, ftruncateSync, writeFileSync } from 'node:fs';
+import { createReadStream, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import path from 'node:path';
 import { startApp } from '../e2e/app-harness.js';
 import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
 import { idleKeyDelays, keyDelaysDuring, printDelays, printKeyDelayNotes } from './key-delays.js';
 import { ms } from './key-to-sound.js';
+import { longClips, writeSilentWav } from './long-clips.js';
 
 const megabyte = 1024 * 1024;
 const projectMegabytes = 50;
-/** A 16-bit stereo 48 kHz WAV file of exactly `bytes` bytes, silent, written without holding it in memory. */
-function writeSilentWav(file, bytes) {
-  const header = Buffer.alloc(44);
-  header.write('RIFF', 0, 'ascii');
-  header.writeUInt32LE(bytes - 8, 4);
-  header.write('WAVEfmt ', 8, 'ascii');
-  header.writeUInt32LE(16, 16);
-  header.writeUInt16LE(1, 20);
-  header.writeUInt16LE(2, 22);
-  header.writeUInt32LE(48000, 24);
-  header.writeUInt32LE(48000 * 4, 28);
-  header.writeUInt16LE(4, 32);
-  header.writeUInt16LE(16, 34);
-  header.write('data', 36, 'ascii');
-  header.writeUInt32LE(bytes - 44, 40);
-  const fd = openSync(file, 'w');
-  writeSync(fd, header);
-  ftruncateSync(fd, bytes);
-  closeSync(fd);
-}
-
-/** A stereo sine of `seconds` at 48 kHz in `codec`, made by ffmpeg. */
-function writeSine(file, seconds, codec) {
-  execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', `sine=frequency=440:sample_rate=48000:duration=${seconds}`, '-ac', '2', ...codec, file]);
-}
-
 const clips = [
-  { name: 'clip-64mb.wav', label: '64 MB WAV (16-bit stereo 48 kHz, 350 s, silent)', make: (file) => writeSilentWav(file, 64 * megabyte) },
-  { name: 'clip-10min.wav', label: 'ten-minute WAV (24-bit stereo 48 kHz)', make: (file) => writeSine(file, 600, ['-c:a', 'pcm_s24le']) },
-  { name: 'clip-1h.mp3', label: 'hour-long MP3 (stereo 48 kHz, 128 kbit/s)', make: (file) => writeSine(file, 3600, ['-c:a', 'libmp3lame', '-b:a', '128k', '-compression_level', '9']) },
+  ...longClips,
   ...process.argv.slice(2).map(Number).map((megabytes) => ({
     name: `clip-${megabytes}mb.wav`, label: `${megabytes} MB WAV (16-bit stereo 48 kHz, silent)`, make: (file) => writeSilentWav(file, megabytes * megabyte),
   })),

@@ -9,8 +9,11 @@ const separatorHeight = 6;
 const separator = '-';
 
 const menus = {
-  File: { titleX: 18, items: ['Save Project (.ond)', 'Load Project (.ond)', separator, 'Collect Show…', separator, 'Exit'] },
-  Audio: { titleX: 60, items: ['Output Device'] },
+  File: {
+    titleX: 18,
+    items: ['Save Project (.ond)', 'Load Project (.ond)', separator, 'Collect Show…', 'Match Loudness of All Slots', 'Check Show…', separator, 'Exit'],
+  },
+  Audio: { titleX: 60, items: ['Output Device', 'Loudness Target'] },
   // The first item tells where the listener listens; its text changes.
   Remote: { titleX: 116, items: ['Listening', separator, 'Listen for OSC…', 'Stop Listening'] },
   Help: { titleX: 168, items: ['About Ondira Pro'] },

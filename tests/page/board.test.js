@@ -231,7 +231,7 @@ describe('taking the page down', () => {
       };
     });
     assert.equal(seen.before.slots, 8);
-    assert.ok(seen.before.slotListeners > 0 && seen.before.hostListeners === 14, JSON.stringify(seen.before));
+    assert.ok(seen.before.slotListeners > 0 && seen.before.hostListeners === 18, JSON.stringify(seen.before));
     assert.deepEqual(seen.after, {
       slots: 0, slotListeners: Array(8).fill(0), hostListeners: 0, cells: 0,
       framesAfterDispose: 0, plays: 0, sourceGone: true, allDisconnected: true,

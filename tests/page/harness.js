@@ -89,6 +89,8 @@ export class FakeHost {
     this.handlers = {
       get_startup_file: () => null, cancel_audio_decode: () => null, find_recovery: () => null, keep_recovery: () => null,
       tell_remote: () => ({ listening: null, failure: null, followed: false }),
+      get_loudness_target: () => -23,
+      get_show_facts: () => null,
       ...handlers,
     };
     /** The text of each upload, by the name the page passes on. @type {Map<string, string>} */

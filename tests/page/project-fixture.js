@@ -42,6 +42,7 @@ export async function openProjectBoard(browser, host, count = 8) {
     });
     window.projects = new ProjectFiles(window.soundboard, hostProjectStorage, {
       showFailure: (text) => window.notices.error(text),
+      boardSaved: () => {},
       showRestoreOutcome: (outcome) => report.show(outcome),
       showRelinkOutcome: (outcome) => report.showRelink(outcome),
     });

@@ -269,4 +269,38 @@ describe('the fields edit the slot at once', () => {
     assert.equal((await fields(page)).path, '/new/show/a.wav');
     await page.close();
   });
+
+  test('the loudness line shows the clip\'s figures; Match loudness and the menu\'s Match Loudness of All Slots set volumes toward the target', async () => {
+    const host = new FakeHost();
+    const { page } = await openBoard(host);
+    await page.evaluate(() => {
+      const load = (slot, loudness) => {
+        const { sampleRate } = slot.context;
+        slot.finishLoad(slot.beginLoad(`clip-${slot.id + 1}.wav`), slot.context.createBuffer(1, sampleRate, sampleRate), loudness);
+      };
+      load(window.slots[0], { integrated: -18.4, range: 6.2, truePeak: -1.1 });
+      load(window.slots[1], { integrated: -10, range: 3, truePeak: -0.5 });
+      load(window.slots[2], 'silent');
+      window.slots[2].updateSettings({ volume: 0.5 });
+    });
+    const line = () => page.evaluate(() => [
+      document.getElementById('clip-loudness').textContent, document.getElementById('loudness-match-outcome').textContent,
+    ]);
+    const volumes = () => page.evaluate(() => window.slots.slice(0, 3).map((slot) => Math.round(20 * Math.log10(slot.settings.volume) * 10) / 10));
+
+    await openFromGear(page, 0);
+    assert.deepEqual(await line(), ['\u221218.4 LUFS \u00b7 LRA 6.2 LU \u00b7 peak \u22121.1 dBTP', '']);
+    await page.click('#btn-match-loudness');
+    assert.deepEqual(await line(), [
+      '\u221218.4 LUFS \u00b7 LRA 6.2 LU \u00b7 peak \u22121.1 dBTP', 'volume \u22124.6 dB: meets \u221223 LUFS',
+    ]);
+    assert.equal(await page.$eval('#slot-vol-val-0', (label) => label.textContent), '-4.6 dB');
+    await closeDialog(page);
+
+    await host.emit('loudness-target', { lufs: -16 });
+    await host.emit('request-match-loudness');
+    assert.deepEqual(await volumes(), [0, -6, -6]);
+    assert.deepEqual(await noticeTexts(page), ['Matched 2 slots to \u221216 LUFS.']);
+    await page.close();
+  });
 });

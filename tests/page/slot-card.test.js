@@ -55,7 +55,7 @@ async function boardOnBlankPage(host = new FakeHost(), count = 2) {
 
 /** The page's host calls after start-up, as [command, args], without the board's recovery writes and remote control. */
 function hostCalls(host) {
-  const notTheCards = ['get_startup_file', 'find_recovery', 'keep_recovery', 'tell_remote'];
+  const notTheCards = ['get_startup_file', 'find_recovery', 'keep_recovery', 'tell_remote', 'get_loudness_target'];
   return host.calls.filter((call) => !notTheCards.includes(call.command)).map(({ command, args }) => [command, args]);
 }
 

@@ -15,6 +15,8 @@ private slots:
         QTest::newRow("save") << "save_project" << "request-save";
         QTest::newRow("load") << "load_project" << "request-load";
         QTest::newRow("collect") << "collect_show" << "request-collect";
+        QTest::newRow("match loudness") << "match_loudness" << "request-match-loudness";
+        QTest::newRow("check show") << "check_show" << "request-show-check";
         QTest::newRow("about") << "about" << "open-about";
         QTest::newRow("id in other case") << "Save_Project" << "";
         QTest::newRow("the item's text") << "About Ondira Pro" << "";
