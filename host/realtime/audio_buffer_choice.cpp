@@ -35,9 +35,9 @@ AudioBufferChoice chooseAudioBuffer(bool realtimeGranted, std::optional<int> opt
               .arg(minAudioBufferFrames)
               .arg(maxAudioBufferFrames);
     if (realtimeGranted)
-        return chosen(defaultBufferFramesWithRealtime, QStringLiteral("the audio threads have real-time priority") + ignored);
-    return chosen(defaultBufferFramesWithoutRealtime,
-                  QStringLiteral("no real-time priority: %1 frames would drop out on a busy machine")
-                          .arg(defaultBufferFramesWithRealtime)
-                      + ignored);
+        return chosen(defaultBufferFramesWithRealtime,
+                      QStringLiteral("the audio threads have real-time priority; at 128 frames the sound breaks more "
+                                     "often while clips load")
+                          + ignored);
+    return chosen(defaultBufferFramesWithoutRealtime, QStringLiteral("no real-time priority") + ignored);
 }

@@ -7,9 +7,10 @@
 
 #include <optional>
 
-// With real-time priority a busy machine still plays every press at the smallest buffer; without
-// it the audio threads wait behind other work, and the larger buffer rides that out.
-constexpr int defaultBufferFramesWithRealtime = 128;
+// With real-time priority every press is heard at 128 frames too, but while clips load on a busy
+// two-core machine the sound breaks twice as often as at 256; without it, 256 is what rides out
+// the waits behind other work.
+constexpr int defaultBufferFramesWithRealtime = 256;
 constexpr int defaultBufferFramesWithoutRealtime = 256;
 
 extern const char *const bufferFramesVariable;

@@ -33,15 +33,16 @@ function outputBufferFrames(app) {
 const logLine = (app, start) => app.output.split('\n').find((line) => line.startsWith(start));
 
 describe('real-time priority for the audio threads', () => {
-  test('where the process may schedule them, the audio threads of both processes, and no others, are promoted, and the buffer is the smallest', async (t) => {
+  test('where the process may schedule them, the audio threads of both processes, and no others, are promoted, and the log says why the buffer is not the smallest', async (t) => {
     const app = await startApp({ t });
     const { host, page } = await appThreads(app);
     const promoted = (threads) => [...new Set(threads.filter(realtime).map(({ name, policy, priority }) => `${name} ${policy} ${priority}`))].sort();
     assert.deepEqual(promoted(page), ['AudioOutputDevi SCHED_RR 8']);
     assert.deepEqual(promoted(host), ['AudioThread SCHED_RR 8', 'threaded-ml SCHED_RR 8']);
     assert.equal(logLine(app, 'Real-time audio:'), 'Real-time audio: the audio threads are promoted directly (the process may set real-time scheduling)');
-    assert.equal(logLine(app, 'Audio buffer:'), 'Audio buffer: 128 frames (the audio threads have real-time priority)');
-    assert.equal(await outputBufferFrames(app), 128);
+    assert.equal(logLine(app, 'Audio buffer:'),
+      'Audio buffer: 256 frames (the audio threads have real-time priority; at 128 frames the sound breaks more often while clips load)');
+    assert.equal(await outputBufferFrames(app), 256);
   });
 
   test('refused everywhere, nothing is promoted, the log says how to grant it, and the buffer is the fallback', async (t) => {
@@ -54,7 +55,7 @@ describe('real-time priority for the audio threads', () => {
     assert.deepEqual([...host, ...page].filter(realtime), []);
     assert.match(logLine(app, 'Real-time audio:'),
       /^Real-time audio: not granted \(RLIMIT_RTPRIO 0, no CAP_SYS_NICE, RealtimeKit did not answer: .+\)\. To grant it, add the user to the group "audio"/);
-    assert.equal(logLine(app, 'Audio buffer:'), 'Audio buffer: 256 frames (no real-time priority: 128 frames would drop out on a busy machine)');
+    assert.equal(logLine(app, 'Audio buffer:'), 'Audio buffer: 256 frames (no real-time priority)');
     assert.equal(await outputBufferFrames(app), 256);
   });
 });
