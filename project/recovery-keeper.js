@@ -3,12 +3,12 @@
 // second and never while a restore lays the board out, the board's project text goes to the
 // host's recovery file. Its first record names no slot, so a restore skips it: it carries the
 // project the board came from, and the file still opens as a project.
+import { followSlotChanges } from '../engine/slot-changes.js';
 import { errorText } from './error-text.js';
 import { projectBlob } from './project-blob.js';
 
 /**
  * @typedef {import('../engine/soundboard.js').Soundboard} Soundboard
- * @typedef {import('../engine/sound-slot.js').SoundSlot} SoundSlot
  * Where the recovery text goes: `keep` is fulfilled once it is written, and rejects with the
  * reason as a text.
  * @typedef {{keep: (content: Blob) => Promise<unknown>}} RecoveryStorage
@@ -59,13 +59,9 @@ export class RecoveryKeeper {
     this.#showFailure = showFailure;
     this.#intervalMs = intervalMs;
     const { signal } = this.#lifetime;
-    board.events.on('slot-added', (slot) => {
-      this.#watch(slot);
-      this.#noteChange();
-    }, { signal });
+    followSlotChanges(board, recordedEvents, () => this.#noteChange(), signal);
     // A restore's changes are written once it has ended.
     board.events.on('adding', () => this.#scheduleIfChanged(), { signal });
-    for (const slot of board.slots) this.#watch(slot);
   }
 
   /** Lets writes begin; changes made before are written within the interval. */
@@ -78,12 +74,6 @@ export class RecoveryKeeper {
     this.#lifetime.abort();
     if (this.#timer !== null) clearTimeout(this.#timer);
     this.#timer = null;
-  }
-
-  /** @param {SoundSlot} slot */
-  #watch(slot) {
-    const { signal } = this.#lifetime;
-    for (const event of recordedEvents) slot.events.on(event, () => this.#noteChange(), { signal });
   }
 
   #noteChange() {

@@ -1,5 +1,6 @@
 // @ts-check
 // Whether the board has changes a save would record since it was last saved or restored.
+import { followSlotChanges } from '../engine/slot-changes.js';
 import { recordedEvents } from './recovery-keeper.js';
 
 /** @typedef {import('../engine/soundboard.js').Soundboard} Soundboard */
@@ -11,22 +12,9 @@ export class UnsavedChanges {
   /** @param {Soundboard} board */
   constructor(board) {
     const { signal } = this.#lifetime;
-    board.events.on('slot-added', (slot) => {
-      this.#watch(board, slot);
-      this.#noteChange(board);
-    }, { signal });
+    followSlotChanges(board, recordedEvents, () => this.#noteChange(board), signal);
     // A restore lays the board out with adding closed; its end leaves the board as its file has it.
     board.events.on('adding', () => { if (board.addingOpen) this.markSaved(); }, { signal });
-    for (const slot of board.slots) this.#watch(board, slot);
-  }
-
-  /**
-   * @param {Soundboard} board
-   * @param {import('../engine/sound-slot.js').SoundSlot} slot
-   */
-  #watch(board, slot) {
-    const { signal } = this.#lifetime;
-    for (const event of recordedEvents) slot.events.on(event, () => this.#noteChange(board), { signal });
   }
 
   /** @param {Soundboard} board */

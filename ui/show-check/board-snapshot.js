@@ -1,6 +1,7 @@
 // @ts-check
 // The board as the show check sees it: each slot's clip state, key, region, loudness and memory,
 // and every change that may alter what the check finds.
+import { followSlotChanges } from '../../engine/slot-changes.js';
 
 /**
  * @typedef {import('../../engine/soundboard.js').Soundboard} Soundboard
@@ -50,15 +51,6 @@ export function slotSnapshot(slot) {
  */
 export function followBoard(board, changed) {
   const lifetime = new AbortController();
-  const { signal } = lifetime;
-  /** @param {SoundSlot} slot */
-  const watch = (slot) => {
-    for (const event of FOLLOWED_EVENTS) slot.events.on(event, changed, { signal });
-  };
-  board.events.on('slot-added', (slot) => {
-    watch(slot);
-    changed();
-  }, { signal });
-  for (const slot of board.slots) watch(slot);
+  followSlotChanges(board, FOLLOWED_EVENTS, changed, lifetime.signal);
   return () => lifetime.abort();
 }
