@@ -57,7 +57,8 @@ export async function focusWindow(id) {
  * xdotool spells them ("ctrl", "shift").
  */
 export async function clickAt(id, x, y, { button = 1, holding = [] } = {}) {
-  await xdotool('mousemove', '--window', id, '--sync', x, y);
+  const window = await windowGeometry(id);
+  await moveMouseTo(window.x + x, window.y + y);
   for (const key of holding) await xdotool('keydown', key);
   try {
     await xdotool('click', button);
@@ -80,7 +81,14 @@ export async function typeText(text) {
   await xdotool('type', '--delay', '5', '--', text);
 }
 
+/**
+ * Moves the pointer to a place on the screen. xdotool's --sync waits until the pointer has moved:
+ * asked to move it where it already is, it waits out a time-out of its own of about 15 s.
+ */
 export async function moveMouseTo(x, y) {
+  const shell = await xdotool('getmouselocation', '--shell');
+  const at = (key) => Number(new RegExp(`^${key}=(\\d+)$`, 'm').exec(shell)[1]);
+  if (at('X') === x && at('Y') === y) return;
   await xdotool('mousemove', '--sync', x, y);
 }
 
