@@ -22,7 +22,7 @@ run_layer() {
 run_layer "set-up tests" node --test tests/setup/
 run_layer "type check" npx tsc -p .
 run_layer "host tests" ctest --test-dir build --output-on-failure
-run_layer "page tests" node --test tests/page/
+run_layer "page tests" node --test --test-concurrency=2 tests/page/
 run_layer "end-to-end tests" scripts/test-session.sh node --test --test-concurrency=1 tests/e2e/
 run_layer "package test" scripts/test-session.sh node --test tests/package/
 
