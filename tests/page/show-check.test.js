@@ -54,3 +54,20 @@ test('the show check lists the board\'s problems, follows the board, opens a slo
   assert.equal(await panel(page), null);
   await page.close();
 });
+
+test('the panel follows the sound path while open, though nothing on the board changes', async () => {
+  const facts = {
+    soundServer: true, keptDevice: null, keptDevicePresent: true, playingDevice: null,
+    realtime: true, realtimeHowTo: '', bufferFrames: 256, memAvailableBytes: null,
+  };
+  const host = new FakeHost({ get_show_facts: () => facts });
+  const { page } = await openPage(browser, { host });
+  const soundProblem = 'No sound server answers: nothing plays until one does';
+  await host.emit('request-show-check');
+  await page.waitForFunction(() => document.querySelector('.show-check-heading') !== null);
+  assert.equal((await panel(page)).problems.includes(soundProblem), false);
+
+  facts.soundServer = false;
+  await page.waitForFunction((text) => [...document.querySelectorAll('.show-check-text')].some((shown) => shown.textContent === text), {}, soundProblem);
+  await page.close();
+});

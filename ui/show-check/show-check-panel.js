@@ -1,7 +1,8 @@
 // @ts-check
 // The show check's panel beside the board: the problems of the show grouped by kind, each with a
 // button that opens its slot's settings. Not modal: the keys keep playing while it is open. It
-// follows the board while open, at most a few times a second, and redraws only what changed.
+// follows the board while open, at most a few times a second, and the host's sound path and
+// memory every few seconds; it redraws only what changed.
 import { PROBLEM_KINDS, checkHeading, showProblems } from './show-problems.js';
 
 /**
@@ -21,6 +22,8 @@ import { PROBLEM_KINDS, checkHeading, showProblems } from './show-problems.js';
 
 /** Changes closer together than this are checked once. */
 const FOLLOW_INTERVAL_MS = 250;
+/** The sound path and the machine's memory change without the board knowing: asked again this often. */
+const FACTS_INTERVAL_MS = 2000;
 
 /**
  * @param {string} tag
@@ -41,6 +44,8 @@ export class ShowCheckPanel {
   #stopFollowing = null;
   /** @type {ReturnType<typeof setTimeout> | null} */
   #pending = null;
+  /** @type {ReturnType<typeof setInterval> | undefined} */
+  #factsTimer;
   /** What the list shows now, as one text, so an unchanged list is never drawn again. */
   #shown = '';
 
@@ -64,6 +69,7 @@ export class ShowCheckPanel {
   open() {
     if (!this.isOpen) {
       this.#stopFollowing = this.#sources.followBoard(() => this.refresh());
+      this.#factsTimer = setInterval(() => this.refresh(), FACTS_INTERVAL_MS);
       this.container.hidden = false;
       document.body.classList.add('show-check-shown');
     }
@@ -74,6 +80,7 @@ export class ShowCheckPanel {
     if (!this.#stopFollowing) return;
     this.#stopFollowing();
     this.#stopFollowing = null;
+    clearInterval(this.#factsTimer);
     if (this.#pending !== null) clearTimeout(this.#pending);
     this.#pending = null;
     this.#shown = '';
