@@ -8,7 +8,6 @@ extern "C" {
 
 #include <ebur128.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -62,9 +61,9 @@ struct LoudnessMeter::Measurement
 };
 
 LoudnessMeter::LoudnessMeter(const AVChannelLayout &layout, int sampleRate)
-    : m_channels(layout.nb_channels), m_sampleRate(static_cast<unsigned long>(sampleRate))
+    : m_truePeak(layout.nb_channels), m_channels(layout.nb_channels), m_sampleRate(static_cast<unsigned long>(sampleRate))
 {
-    ebur128_state *state = ebur128_init(unsigned(m_channels), m_sampleRate, EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
+    ebur128_state *state = ebur128_init(unsigned(m_channels), m_sampleRate, EBUR128_MODE_I | EBUR128_MODE_LRA);
     if (!state)
         return;
     m_measurement = std::make_unique<Measurement>(state);
@@ -119,6 +118,7 @@ bool LoudnessMeter::add(const AVFrame &frame)
     if (!samples)
         return false;
     m_seconds += double(frame.nb_samples) / double(m_sampleRate);
+    m_truePeak.add(samples, size_t(frame.nb_samples));
     return ebur128_add_frames_float(m_measurement->state, samples, size_t(frame.nb_samples)) == EBUR128_SUCCESS;
 }
 
@@ -131,12 +131,6 @@ ClipLoudness LoudnessMeter::result() const
     if (std::isinf(figures.integrated))
         return silentText;
     ebur128_loudness_range(m_measurement->state, &figures.range);
-    double peak = 0;
-    for (int channel = 0; channel < m_channels; ++channel) {
-        double channelPeak = 0;
-        ebur128_true_peak(m_measurement->state, unsigned(channel), &channelPeak);
-        peak = std::max(peak, channelPeak);
-    }
-    figures.truePeak = 20 * std::log10(peak);
+    figures.truePeak = 20 * std::log10(double(m_truePeak.peak()));
     return figures;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "true_peak_meter.h"
+
 #include <QString>
 
 #include <memory>
@@ -24,7 +26,8 @@ inline const QString silentText = QStringLiteral("silent");
 using ClipLoudness = std::variant<LoudnessFigures, QString>;
 
 // Measures a clip's loudness from the decoder's frames, at the file's own rate and in any sample
-// format the decoder gives.
+// format the decoder gives: integrated loudness and range with libebur128, the true peak with
+// our own meter, which costs a fraction of the library's.
 class LoudnessMeter
 {
 public:
@@ -45,6 +48,7 @@ private:
     // The library's measurement, whose type its header alone may name.
     struct Measurement;
     std::unique_ptr<Measurement> m_measurement;
+    TruePeakMeter m_truePeak;
     std::vector<float> m_interleaved;
     int m_channels = 0;
     unsigned long m_sampleRate = 0;
