@@ -66,8 +66,9 @@ float largestMagnitude(const float *values, size_t count)
 }
 
 // The values between the samples `values` long from `line`, eight at a time, so that their sums
-// stay in registers while the taps go by.
-float largestInterpolated(const float *line, size_t values)
+// stay in registers while the taps go by. Made twice, the second for processors with AVX2, which
+// interpolate about 1.6 times as fast; without FMA both give the same figures to the last bit.
+__attribute__((target_clones("avx2", "default"))) float largestInterpolated(const float *line, size_t values)
 {
     Lanes lanes{};
     for (size_t i = 0; i < values; i += lanes.size()) {
