@@ -4,8 +4,9 @@
 
 /**
  * Integrated loudness in LUFS, loudness range in LU, true peak in dBTP; or why the clip has no
- * figures: "too short to measure" or "silent".
- * @typedef {{integrated: number, range: number, truePeak: number} | string} ClipLoudness
+ * figures: "too short to measure", "silent", or "cannot be measured" (a clip the host's meter
+ * could not take, which plays all the same).
+ * @typedef {{integrated: number, range: number, truePeak: number} | 'too short to measure' | 'silent' | 'cannot be measured'} ClipLoudness
  */
 
 /** The targets Audio > Loudness Target offers, in LUFS: streams to broadcast. */

@@ -1,8 +1,13 @@
 // The calling object that page_bridge.js installs as the global `host` before any page script runs.
 
 /** EBU R128 figures: integrated loudness in LUFS, loudness range in LU, true peak in dBTP; or the
- * text "too short to measure" (under one 400 ms gating block) or "silent". */
-type HostClipLoudness = { readonly integrated: number; readonly range: number; readonly truePeak: number } | string;
+ * text "too short to measure" (under one 400 ms gating block), "silent" or "cannot be measured"
+ * (the meter could not take the clip, which loads all the same). */
+type HostClipLoudness =
+  | { readonly integrated: number; readonly range: number; readonly truePeak: number }
+  | 'too short to measure'
+  | 'silent'
+  | 'cannot be measured';
 
 /** A clip decoded by the host, waiting there as little-endian float32 bytes: channel 0's `frames`
  * samples, then channel 1's, ...; then for each channel its `summaryBlocks` block minima and its

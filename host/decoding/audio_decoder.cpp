@@ -286,8 +286,8 @@ std::optional<QString> Decoding::resample(const AVFrame *frame)
         m_resamplerRate = frame->sample_rate;
     }
     m_decodedSourceFrames += frame->nb_samples;
-    if (m_loudness && !m_loudness->add(*frame))
-        return damaged(QStringLiteral("its loudness cannot be measured"));
+    if (m_loudness)
+        m_loudness->add(*frame);
     return convert(frame->extended_data, frame->nb_samples);
 }
 

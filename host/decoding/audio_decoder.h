@@ -19,7 +19,8 @@ struct DecodeRequest
     std::function<void(double)> progress;
     // Set from any thread to stop the decode; it then fails with `abandonedText`.
     const std::atomic<bool> *abandoned = nullptr;
-    // When given, receives the whole clip's loudness, measured on the way at the file's own rate.
+    // When given, receives the whole clip's loudness, measured at the file's own rate on a thread
+    // beside the decode's, which the decode waits for at its end.
     ClipLoudness *loudness = nullptr;
 };
 

@@ -1,41 +1,31 @@
 #include "loudness_meter.h"
 
+#include "interleaved_samples.h"
+#include "true_peak_meter.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
-#include <libavutil/samplefmt.h>
 }
 
 #include <ebur128.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <system_error>
+#include <utility>
 
 namespace {
 
 // The shortest clip with a gated loudness: one 400 ms gating block.
 constexpr double gatingBlockSeconds = 0.4;
-
-float asFloat(uint8_t sample) { return float(int(sample) - 128) / 128.0f; }
-float asFloat(int16_t sample) { return float(sample) / 32768.0f; }
-float asFloat(int32_t sample) { return float(double(sample) / 2147483648.0); }
-float asFloat(int64_t sample) { return float(double(sample) / 9223372036854775808.0); }
-float asFloat(float sample) { return sample; }
-float asFloat(double sample) { return float(sample); }
-
-template <typename Sample>
-void interleave(const AVFrame &frame, int channels, bool planar, float *out)
-{
-    const auto frames = size_t(frame.nb_samples);
-    for (int channel = 0; channel < channels; ++channel) {
-        const auto *plane = reinterpret_cast<const Sample *>(frame.extended_data[planar ? channel : 0]);
-        const size_t stride = planar ? 1 : size_t(channels);
-        const size_t first = planar ? 0 : size_t(channel);
-        for (size_t i = 0; i < frames; ++i)
-            out[i * size_t(channels) + size_t(channel)] = asFloat(plane[first + i * stride]);
-    }
-}
+// Samples handed over at a time: 64 KB, about 0.17 s of stereo at 48 kHz, so that handing over
+// costs nothing beside the measure and a chunk stays in the caches on its way.
+constexpr size_t chunkSamples = 16 * 1024;
+// Chunks that may wait for the measuring thread: 1 MB, about 2.7 s of stereo at 48 kHz.
+constexpr size_t waitingChunks = 16;
 
 channel channelFor(AVChannel channel)
 {
@@ -52,91 +42,133 @@ channel channelFor(AVChannel channel)
     }
 }
 
-}  // namespace
-
-struct LoudnessMeter::Measurement
-{
-    explicit Measurement(ebur128_state *made) : state(made) {}
-    ~Measurement() { ebur128_destroy(&state); }
-    ebur128_state *state;
-};
-
-LoudnessMeter::LoudnessMeter(const AVChannelLayout &layout, int sampleRate)
-    : m_channels(layout.nb_channels), m_sampleRate(static_cast<unsigned long>(sampleRate))
-{
-    ebur128_state *state = ebur128_init(unsigned(m_channels), m_sampleRate, EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
-    if (!state)
-        return;
-    m_measurement = std::make_unique<Measurement>(state);
-    mapChannels(layout);
-}
-
-LoudnessMeter::~LoudnessMeter() = default;
-
 // A mono clip plays on both speakers, so it counts twice, as the standard's dual mono does; the
 // low-frequency channel does not count at all.
-void LoudnessMeter::mapChannels(const AVChannelLayout &layout)
+void mapChannels(ebur128_state *state, const AVChannelLayout &layout)
 {
-    if (m_channels == 1) {
-        ebur128_set_channel(m_measurement->state, 0, EBUR128_DUAL_MONO);
+    if (layout.nb_channels == 1) {
+        ebur128_set_channel(state, 0, EBUR128_DUAL_MONO);
         return;
     }
     if (layout.order != AV_CHANNEL_ORDER_NATIVE)
         return;
-    for (int index = 0; index < m_channels; ++index)
-        ebur128_set_channel(m_measurement->state, unsigned(index), channelFor(av_channel_layout_channel_from_index(&layout, unsigned(index))));
+    for (int index = 0; index < layout.nb_channels; ++index)
+        ebur128_set_channel(state, unsigned(index), channelFor(av_channel_layout_channel_from_index(&layout, unsigned(index))));
 }
 
-const float *LoudnessMeter::interleaved(const AVFrame &frame)
+}  // namespace
+
+struct LoudnessMeter::Measurement
 {
-    const auto format = AVSampleFormat(frame.format);
-    const bool planar = av_sample_fmt_is_planar(format);
-    if (format == AV_SAMPLE_FMT_FLT)
-        return reinterpret_cast<const float *>(frame.extended_data[0]);
-    m_interleaved.resize(size_t(frame.nb_samples) * size_t(m_channels));
-    float *out = m_interleaved.data();
-    switch (av_get_packed_sample_fmt(format)) {
-    case AV_SAMPLE_FMT_U8: interleave<uint8_t>(frame, m_channels, planar, out); break;
-    case AV_SAMPLE_FMT_S16: interleave<int16_t>(frame, m_channels, planar, out); break;
-    case AV_SAMPLE_FMT_S32: interleave<int32_t>(frame, m_channels, planar, out); break;
-    case AV_SAMPLE_FMT_S64: interleave<int64_t>(frame, m_channels, planar, out); break;
-    case AV_SAMPLE_FMT_FLT: interleave<float>(frame, m_channels, planar, out); break;
-    case AV_SAMPLE_FMT_DBL: interleave<double>(frame, m_channels, planar, out); break;
-    default: return nullptr;
+    Measurement(ebur128_state *made, int channelCount, int rate)
+        : state(made), truePeak(channelCount), channels(size_t(channelCount)), sampleRate(static_cast<unsigned long>(rate))
+    {
     }
-    return out;
-}
+    ~Measurement() { ebur128_destroy(&state); }
 
-bool LoudnessMeter::add(const AVFrame &frame)
+    void add(const SampleChunk &chunk);
+    ClipLoudness result() const;
+
+    ebur128_state *state;
+    TruePeakMeter truePeak;
+    const size_t channels;
+    unsigned long sampleRate;
+    // The clip's length in seconds so far, over every rate it came in.
+    double seconds = 0;
+    // Set when the library refused a rate or samples.
+    bool failed = false;
+};
+
+void LoudnessMeter::Measurement::add(const SampleChunk &chunk)
 {
-    if (!m_measurement)
-        return false;
-    if (static_cast<unsigned long>(frame.sample_rate) != m_sampleRate) {
-        m_sampleRate = static_cast<unsigned long>(frame.sample_rate);
-        ebur128_change_parameters(m_measurement->state, unsigned(m_channels), m_sampleRate);
+    if (failed)
+        return;
+    if (static_cast<unsigned long>(chunk.sampleRate) != sampleRate) {
+        sampleRate = static_cast<unsigned long>(chunk.sampleRate);
+        failed = ebur128_change_parameters(state, unsigned(channels), sampleRate) != EBUR128_SUCCESS;
     }
-    const float *samples = interleaved(frame);
-    if (!samples)
-        return false;
-    m_seconds += double(frame.nb_samples) / double(m_sampleRate);
-    return ebur128_add_frames_float(m_measurement->state, samples, size_t(frame.nb_samples)) == EBUR128_SUCCESS;
+    const size_t frames = chunk.samples.size() / channels;
+    failed = failed || ebur128_add_frames_float(state, chunk.samples.data(), frames) != EBUR128_SUCCESS;
+    truePeak.add(chunk.samples.data(), frames);
+    seconds += double(frames) / double(sampleRate);
 }
 
-ClipLoudness LoudnessMeter::result() const
+ClipLoudness LoudnessMeter::Measurement::result() const
 {
-    if (m_seconds < gatingBlockSeconds)
+    if (failed)
+        return cannotBeMeasuredText;
+    if (seconds < gatingBlockSeconds)
         return tooShortToMeasureText;
     LoudnessFigures figures;
-    ebur128_loudness_global(m_measurement->state, &figures.integrated);
+    ebur128_loudness_global(state, &figures.integrated);
     if (std::isinf(figures.integrated))
         return silentText;
-    ebur128_loudness_range(m_measurement->state, &figures.range);
-    double peak = 0;
-    for (int channel = 0; channel < m_channels; ++channel) {
-        double channelPeak = 0;
-        ebur128_true_peak(m_measurement->state, unsigned(channel), &channelPeak);
-        peak = std::max(peak, channelPeak);
-    }
-    figures.truePeak = 20 * std::log10(peak);
+    ebur128_loudness_range(state, &figures.range);
+    figures.truePeak = 20 * std::log10(double(truePeak.peak()));
     return figures;
+}
+
+LoudnessMeter::LoudnessMeter(const AVChannelLayout &layout, int sampleRate) : m_queue(waitingChunks)
+{
+    ebur128_state *state = ebur128_init(unsigned(layout.nb_channels), static_cast<unsigned long>(sampleRate),
+                                        EBUR128_MODE_I | EBUR128_MODE_LRA);
+    if (!state) {
+        m_measurable = false;
+        return;
+    }
+    mapChannels(state, layout);
+    m_measurement = std::make_unique<Measurement>(state, layout.nb_channels, sampleRate);
+    // A thread the system will not give leaves the clip without figures; the load goes on.
+    try {
+        m_thread = std::thread(&LoudnessMeter::measure, this);
+    } catch (const std::system_error &) {
+        m_measurable = false;
+        return;
+    }
+    pthread_setname_np(m_thread.native_handle(), "loudness meter");
+}
+
+LoudnessMeter::~LoudnessMeter()
+{
+    if (!m_thread.joinable())
+        return;
+    m_queue.abandon();
+    m_thread.join();
+}
+
+void LoudnessMeter::measure()
+{
+    while (const std::optional<SampleChunk> chunk = m_queue.pop())
+        m_measurement->add(*chunk);
+}
+
+void LoudnessMeter::handOver()
+{
+    if (!m_chunk.samples.empty())
+        m_queue.push(std::exchange(m_chunk, {}));
+}
+
+void LoudnessMeter::add(const AVFrame &frame)
+{
+    if (!m_measurable)
+        return;
+    const size_t count = size_t(frame.nb_samples) * size_t(frame.ch_layout.nb_channels);
+    if (frame.sample_rate != m_chunk.sampleRate || m_chunk.samples.size() + count > chunkSamples) {
+        handOver();
+        m_chunk.sampleRate = frame.sample_rate;
+        m_chunk.samples.reserve(std::max(chunkSamples, count));
+    }
+    m_measurable = appendInterleaved(frame, m_chunk.samples);
+}
+
+ClipLoudness LoudnessMeter::result()
+{
+    if (m_thread.joinable()) {
+        handOver();
+        m_queue.finish();
+        m_thread.join();
+    }
+    if (!m_measurable)
+        return cannotBeMeasuredText;
+    return m_measurement->result();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "sample_queue.h"
+
 #include <QString>
 
 #include <memory>
+#include <thread>
 #include <variant>
-#include <vector>
 
 struct AVChannelLayout;
 struct AVFrame;
@@ -19,35 +21,43 @@ struct LoudnessFigures
 
 inline const QString tooShortToMeasureText = QStringLiteral("too short to measure");
 inline const QString silentText = QStringLiteral("silent");
+inline const QString cannotBeMeasuredText = QStringLiteral("cannot be measured");
 
-// The figures, or why a clip has none: `tooShortToMeasureText` or `silentText`.
+// The figures, or why a clip has none: `tooShortToMeasureText`, `silentText` or
+// `cannotBeMeasuredText`.
 using ClipLoudness = std::variant<LoudnessFigures, QString>;
 
 // Measures a clip's loudness from the decoder's frames, at the file's own rate and in any sample
-// format the decoder gives.
+// format the decoder gives: integrated loudness and range with libebur128, the true peak with
+// our own meter, which costs a fraction of the library's. The measuring runs on a thread of the
+// meter's own, beside the decode, so that a load waits for the longer of the two, not their sum.
 class LoudnessMeter
 {
 public:
     LoudnessMeter(const AVChannelLayout &layout, int sampleRate);
+    // Ends the measuring thread at once, leaving what it was not handed yet: a decode that failed
+    // or was abandoned never waits for its measure.
     ~LoudnessMeter();
     LoudnessMeter(const LoudnessMeter &) = delete;
     LoudnessMeter &operator=(const LoudnessMeter &) = delete;
 
-    // Adds one decoded frame; a frame at another rate than the last one is measured at its own.
-    // False when the meter could not be made or the frame's sample format is none it knows.
-    bool add(const AVFrame &frame);
-    ClipLoudness result() const;
+    // Hands one decoded frame's samples to the measuring thread, waiting while it is far behind;
+    // a frame at another rate than the last one is measured at its own.
+    void add(const AVFrame &frame);
+    // Waits until every frame handed over is measured.
+    ClipLoudness result();
 
 private:
-    void mapChannels(const AVChannelLayout &layout);
-    const float *interleaved(const AVFrame &frame);
+    void handOver();
+    void measure();
 
-    // The library's measurement, whose type its header alone may name.
+    // What the measuring thread works on, the library's state among it.
     struct Measurement;
     std::unique_ptr<Measurement> m_measurement;
-    std::vector<float> m_interleaved;
-    int m_channels = 0;
-    unsigned long m_sampleRate = 0;
-    // The clip's length in seconds so far, over every rate it came in.
-    double m_seconds = 0;
+    SampleQueue m_queue;
+    SampleChunk m_chunk;
+    // False when the library would not take the clip, the system gave no thread, or a frame
+    // came in a sample format the meter does not know.
+    bool m_measurable = true;
+    std::thread m_thread;
 };

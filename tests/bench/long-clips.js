@@ -26,7 +26,7 @@ export function writeSilentWav(file, bytes) {
 }
 
 /** A stereo sine of `seconds` at 48 kHz in `codec`, made by ffmpeg. */
-function writeSine(file, seconds, codec) {
+export function writeSine(file, seconds, codec) {
   execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', `sine=frequency=440:sample_rate=48000:duration=${seconds}`, '-ac', '2', ...codec, file]);
 }
 

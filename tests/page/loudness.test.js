@@ -13,6 +13,7 @@ describe('the dialog line', () => {
     [figures(-0.02, -0.04, 12.25), '0.0 LUFS \u00b7 LRA 12.3 LU \u00b7 peak 0.0 dBTP'],
     ['silent', 'silent'],
     ['too short to measure', 'too short to measure'],
+    ['cannot be measured', 'cannot be measured'],
   ];
   for (const [loudness, text] of cases) test(text, () => assert.equal(loudnessText(loudness), text));
 });
@@ -32,6 +33,7 @@ describe('matching a clip to the target moves only the fader, up to its top and 
       'volume \u22120.5 dB: stopped at \u22121 dBTP, 6.5 LU short of \u221214 LUFS'],
     ['a silent clip keeps its volume', 'silent', -23, 1, null, 'not matched: silent'],
     ['a short clip keeps its volume', 'too short to measure', -23, 1, null, 'not matched: too short to measure'],
+    ['a clip the host could not measure keeps its volume', 'cannot be measured', -23, 1, null, 'not matched: cannot be measured'],
   ];
   for (const [name, loudness, target, top, gain, message] of cases) {
     test(name, () => {
@@ -49,6 +51,7 @@ describe('loudness after the fader', () => {
     [figures(-20, -3), 0.5, -20 + dB(0.5)],
     [figures(-20, -3), 0, null],
     ['silent', 1, null],
+    ['cannot be measured', 1, null],
   ];
   for (const [loudness, volume, after] of cases) {
     test(`${JSON.stringify(loudness)} at ${volume}`, () => {

@@ -55,7 +55,10 @@ describe('the show check', () => {
   });
 
   test('a board with nothing wrong is ready', () => {
-    const slots = [slot(0), slot(1, { volume: 0.6 }), slot(2, { state: 'empty', fileName: null, key: null, loudness: null, decodedBytes: 0 })];
+    const slots = [
+      slot(0), slot(1, { volume: 0.6 }), slot(2, { state: 'empty', fileName: null, key: null, loudness: null, decodedBytes: 0 }),
+      slot(3, { loudness: 'cannot be measured' }),
+    ];
     const problems = showProblems({ slots, target: -23, unsaved: false, facts: goodFacts });
     assert.deepEqual(problems, []);
     assert.equal(checkHeading(problems), 'Ready: nothing to fix');

@@ -86,10 +86,10 @@ private slots:
         };
         QTest::newRow("decode_audio_file")
             << "decode_audio_file" << decode(44100) << "" << 0 << 1
-            << "audio {\"channels\":1,\"frames\":110250,\"loudness\":{\"integrated\":-6.699761461537631,\"range\":0,\"truePeak\":-6.013318654535087},\"sampleRate\":44100,\"summaryBlock\":256,\"summaryBlocks\":430}";
+            << "audio {\"channels\":1,\"frames\":110250,\"loudness\":{\"integrated\":-6.699761461537631,\"range\":0,\"truePeak\":-6.013317619964046},\"sampleRate\":44100,\"summaryBlock\":256,\"summaryBlocks\":430}";
         QTest::newRow("decode_audio_file at the lowest rate")
             << "decode_audio_file" << decode(3000) << "" << 0 << 1
-            << "audio {\"channels\":1,\"frames\":7500,\"loudness\":{\"integrated\":-6.699761461537631,\"range\":0,\"truePeak\":-6.013318654535087},\"sampleRate\":3000,\"summaryBlock\":256,\"summaryBlocks\":29}";
+            << "audio {\"channels\":1,\"frames\":7500,\"loudness\":{\"integrated\":-6.699761461537631,\"range\":0,\"truePeak\":-6.013317619964046},\"sampleRate\":3000,\"summaryBlock\":256,\"summaryBlocks\":29}";
         QTest::newRow("cancel_audio_decode") << "cancel_audio_decode" << QJsonValue(QJsonObject{{"loadId", "load-7"}}) << ""
                                              << 0 << 0 << "null";
         QTest::newRow("pick_collect_folder")

@@ -70,19 +70,24 @@ private slots:
 
     void saysWhyAClipHasNoFigures_data()
     {
+        QTest::addColumn<int>("rate");
         QTest::addColumn<QStringList>("effects");
         QTest::addColumn<QString>("why");
 
-        QTest::newRow("silent") << QStringList{"trim", "0", "2"} << silentText;
-        QTest::newRow("0.2 s") << QStringList{"synth", "0.2", "sine", "1000", "vol", "-20dB"} << tooShortToMeasureText;
+        QTest::newRow("silent") << 48000 << QStringList{"trim", "0", "2"} << silentText;
+        QTest::newRow("0.2 s") << 48000 << QStringList{"synth", "0.2", "sine", "1000", "vol", "-20dB"} << tooShortToMeasureText;
+        // The library measures no rate under 16 Hz; the clip still loads.
+        QTest::newRow("at 10 Hz") << 10 << QStringList{"synth", "20", "sine", "2", "vol", "-20dB"} << cannotBeMeasuredText;
     }
 
     void saysWhyAClipHasNoFigures()
     {
+        QFETCH(int, rate);
         QFETCH(QStringList, effects);
         QFETCH(QString, why);
         const QString path = m_folder.filePath(why + ".wav");
-        QCOMPARE(runFixtureTool(QStringList{"sox", "-n", "-r", "48000", "-c", "2", "-b", "16", path} + effects), QString());
+        QCOMPARE(runFixtureTool(QStringList{"sox", "-n", "-r", QString::number(rate), "-c", "2", "-b", "16", path} + effects),
+                 QString());
 
         ClipLoudness loudness;
         const auto decoded = decodeAudio({.path = path, .sampleRate = 48000, .loudness = &loudness});
