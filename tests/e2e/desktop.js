@@ -40,10 +40,14 @@ export async function waitForWindow(pid, { namePattern = '', known = [], timeout
   }
 }
 
+/** Reads xdotool's --shell output, one KEY=number a line, as a lookup by key. */
+function shellValues(shell) {
+  return (key) => Number(new RegExp(`^${key}=(\\d+)$`, 'm').exec(shell)[1]);
+}
+
 /** @returns {Promise<{x: number, y: number, width: number, height: number}>} */
 export async function windowGeometry(id) {
-  const shell = await xdotool('getwindowgeometry', '--shell', id);
-  const value = (key) => Number(new RegExp(`^${key}=(\\d+)$`, 'm').exec(shell)[1]);
+  const value = shellValues(await xdotool('getwindowgeometry', '--shell', id));
   return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
 }
 
@@ -86,8 +90,7 @@ export async function typeText(text) {
  * asked to move it where it already is, it waits out a time-out of its own of about 15 s.
  */
 export async function moveMouseTo(x, y) {
-  const shell = await xdotool('getmouselocation', '--shell');
-  const at = (key) => Number(new RegExp(`^${key}=(\\d+)$`, 'm').exec(shell)[1]);
+  const at = shellValues(await xdotool('getmouselocation', '--shell'));
   if (at('X') === x && at('Y') === y) return;
   await xdotool('mousemove', '--sync', x, y);
 }
