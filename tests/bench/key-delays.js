@@ -65,6 +65,7 @@ export async function idleKeyDelays(app) {
 export function printKeyDelayNotes() {
   console.log('Key-down delay: from starting xdotool to the page\'s keydown handler, on the bench\'s clock (the page\'s clock placed');
   console.log(`by the quickest of 20 DevTools round trips); a press every ${pressGapMs} ms after the previous one was sent.`);
-  console.log('The page\'s longest task: the longest task of the renderer\'s main thread while the operation ran, from a DevTools trace;');
-  console.log('by the clock, and by the time the thread itself ran, which a machine busy with other work does not stretch.');
+  console.log('The page\'s longest task: the longest task of the renderer\'s main thread while the operation ran, with the microtasks');
+  console.log('run after it, from a DevTools trace; by the clock, and by the time the thread itself ran, which a machine busy with');
+  console.log('other work does not stretch.');
 }

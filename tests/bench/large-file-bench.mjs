@@ -1,6 +1,7 @@
 // Prints how late key presses reach the page, and the page's longest task, while large clips load
-// and while large texts move between host and page, each next to an idle board; and each
-// clip's load time next to decodeAudioData of the same bytes in the same run. Not a test: figures
+// and while large texts move between host and page, each next to an idle board; each clip's load
+// time next to decodeAudioData of the same bytes in the same run; and what the page's longest
+// tasks are made of while each clip loads once more, traced in detail. Not a test: figures
 // only. Run inside a private desktop session, after a build:
 //   bash scripts/test-session.sh node tests/bench/large-file-bench.mjs [wav-megabytes...]
 import { createReadStream, statSync, writeFileSync } from 'node:fs';
@@ -11,9 +12,13 @@ import { makeTempFolder, removeFolder } from '../support/temp-folder.js';
 import { idleKeyDelays, keyDelaysDuring, printDelays, printKeyDelayNotes } from './key-delays.js';
 import { ms } from './key-to-sound.js';
 import { longClips, writeSilentWav } from './long-clips.js';
+import { printTaskParts, withLongestTaskParts } from './longest-task.js';
 
 const megabyte = 1024 * 1024;
 const projectMegabytes = 50;
+const tasksTakenApart = 3;
+// Parts of a task below this running time are left out of its anatomy.
+const smallestPartMs = 0.3;
 const clips = [
   ...longClips,
   ...process.argv.slice(2).map(Number).map((megabytes) => ({
@@ -107,6 +112,11 @@ try {
     printDelays(`  decodeAudioData of the same bytes (${reference.result.outcome} in ${ms(reference.result.loadMs, 0)})`, reference, idle);
     const bothDecoded = !load.result.outcome.startsWith('failed') && !reference.result.outcome.startsWith('failed');
     console.log(`  load / decodeAudioData: ${bothDecoded ? (load.result.loadMs / reference.result.loadMs).toFixed(2) : 'none, one of them failed'}`);
+    await collectGarbage(app.page);
+    const traced = await withLongestTaskParts(app.page, () => loadClip(app.page, clip), tasksTakenApart);
+    console.log(`  the ${tasksTakenApart} longest tasks of the page's thread while it loads again (${traced.result.outcome}), traced in detail, by running time:`);
+    printTaskParts(traced.tasks, smallestPartMs);
+    await app.page.evaluate(async () => (await import('/main.js')).mainPage.soundboard.slots[0].unloadClip());
     await collectGarbage(app.page);
   }
 
