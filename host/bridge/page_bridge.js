@@ -42,11 +42,11 @@
   const windowBytes = 4 * 1024 * 1024;
   // The web engine takes in a response in pieces of up to 2 MB, each into memory new to the
   // process: up to 20 ms of a slow machine's thread for one piece, and garbage whose collection
-  // takes more. A worker takes them in and hands the page ranges of at most this size, each
-  // copied in about a millisecond, in a task of its own.
-  const rangeBytes = 256 * 1024;
+  // takes more. A worker takes them in and hands the page ranges of at most this size, each in a
+  // task of its own: copied into a new clip, whose memory is just as new, in half a millisecond.
+  const rangeBytes = 128 * 1024;
   // Ranges of one answer on their way to the page at once; the worker reads no further meanwhile.
-  const rangesLent = 4;
+  const rangesLent = 8;
 
   /**
    * The worker that reads answers; its text is the worker's script, so it uses nothing from here

@@ -217,7 +217,9 @@ function sampledParts(run, samples) {
 export async function withLongestTaskParts(page, operation, count) {
   const { result, events } = await withTrace(page, detailCategories, operation);
   const samples = scriptSamples(events);
-  const longest = taskRuns(events).sort((a, b) => b.cpuMs - a.cpuMs).slice(0, count);
+  // The task that starts the trace's own profiler is the measurement's, not the page's.
+  const pagesOwn = taskRuns(events).filter((run) => !run.events.some((event) => event.name === 'CpuProfiler::StartProfiling'));
+  const longest = pagesOwn.sort((a, b) => b.cpuMs - a.cpuMs).slice(0, count);
   const tasks = longest.map((run) => ({
     label: 'task', count: 1, ms: run.ms, cpuMs: run.cpuMs,
     parts: [...partsOf(run.events), { label: 'sampled script', count: 1, ms: run.ms, cpuMs: run.cpuMs, parts: sampledParts(run, samples) }],

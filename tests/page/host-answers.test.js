@@ -10,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from './harness.js';
 
 const bridgeSource = readFileSync(path.join(import.meta.dirname, '../../host/bridge/page_bridge.js'), 'utf8');
-const rangeBytes = 256 * 1024;
+const rangeBytes = 128 * 1024;
 const windowBytes = 4 * 1024 * 1024;
 
 /** What the server answers at `/handoff/NAME`: `{bytes, status = 200}`. */
@@ -143,7 +143,7 @@ function readDecoded(page, name, size, first = 0) {
 describe('a decoded clip read from the host', () => {
   const sizes = [
     { fact: 'in one range when it is small', size: 4000 },
-    { fact: 'in ranges of at most 256 KB, in order, when it came in larger pieces', size: 3 * rangeBytes + 4000 },
+    { fact: 'in ranges of at most 128 KB, in order, when it came in larger pieces', size: 3 * rangeBytes + 4000 },
     { fact: 'in whole ranges when its size is a multiple of theirs', size: 2 * rangeBytes },
     { fact: 'past the server\'s window, which the page\'s grants move on', size: 3 * windowBytes + 4000 },
     { fact: 'when it is empty', size: 0 },
