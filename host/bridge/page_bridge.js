@@ -140,7 +140,7 @@
           }
         }
       }
-      if (range && filled > 0) hand(range);
+      if (range && filled > 0 && !reading.stop.signal.aborted) hand(range);
       else if (range) takeBack(reading, range);
       if (handed !== size) throw `the host's answer arrived incomplete: ${handed} of ${size} bytes`;
     }
