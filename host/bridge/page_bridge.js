@@ -34,8 +34,8 @@
   }
 
   // An answer waiting at the host comes as one response from the host's loopback server, which
-  // sends a few ranges ahead of what the page has taken and no more; the reader grants the next
-  // range each time it has taken one.
+  // sends a few MB ahead of what the page has taken in and no more; the page grants it more each
+  // time it has taken in this much.
   const grantBytes = 1024 * 1024;
   // How far ahead of the last grant the server sends (its window); an answer that fits in it,
   // as a short clip does, comes without a grant, so with one request.

@@ -61,7 +61,7 @@ export async function keyDelaysDuring(app, operation, presses = 0) {
 export function printDelays(label, { delays, waits, operationMs, longestTaskMs, longestTaskCpuMs }, idle) {
   const p99 = percentile(delays, 99);
   const max = Math.max(...delays);
-  const ratio = (p, idleFigures) => (idle ? ` (${(p / percentile(idleFigures, 99)).toFixed(2)}x idle p99)` : '');
+  const ratio = (p, idleFigures) => (idle ? ` (${(p / percentile(idleFigures, 99)).toFixed(2)}x the idle p99 of ${ms(percentile(idleFigures, 99), 1)})` : '');
   const waitP99 = percentile(waits, 99);
   const took = idle ? `, operation ${ms(operationMs, 0)}` : '';
   console.log(`${label}: ${delays.length} presses${took}; key-down delay median ${ms(percentile(delays, 50), 1)}, p99 ${ms(p99, 1)}${ratio(p99, idle?.delays)}, max ${ms(max, 1)}; `
