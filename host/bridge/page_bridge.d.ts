@@ -20,8 +20,9 @@ interface HostDecodedClip {
   readonly summaryBlocks: number;
   /** The whole clip's loudness, measured at the file's own rate, or why it has none. */
   readonly loudness: HostClipLoudness;
-  /** Fetches every byte in order, in ranges of at most 4 MB that start and end at multiples of 4,
-   * each handed to `takeRange` in a task of its own; the host then drops them. Rejects with a text. */
+  /** Fetches every byte in order, in ranges of at most 128 KB that start and end at multiples of 4,
+   * each handed to `takeRange` in a task of its own and lent for that call alone (what is kept of
+   * it must be copied); the host then drops them. Rejects with a text. */
   read(takeRange: (range: Uint8Array, byteOffset: number) => void): Promise<void>;
   /** Has the host drop what was not fetched. */
   release(): Promise<void>;

@@ -34,66 +34,215 @@
   }
 
   // An answer waiting at the host comes as one response from the host's loopback server, which
-  // sends a few ranges ahead of what the page has taken and no more; the page grants the next
-  // range each time it has taken one. So no task takes in more than those few ranges.
+  // sends a few MB ahead of what the page has taken in and no more; the page grants it more each
+  // time it has taken in this much.
   const grantBytes = 1024 * 1024;
   // How far ahead of the last grant the server sends (its window); an answer that fits in it,
   // as a short clip does, comes without a grant, so with one request.
   const windowBytes = 4 * 1024 * 1024;
+  // The web engine takes in a response in pieces of up to 2 MB, each into memory new to the
+  // process: up to 20 ms of a slow machine's thread for one piece, and garbage whose collection
+  // takes more. A worker takes them in and hands the page ranges of at most this size, each in a
+  // task of its own: copied into a new clip, whose memory is just as new, in half a millisecond.
+  const rangeBytes = 128 * 1024;
+  // Ranges of one answer on their way to the page at once; the worker reads no further meanwhile.
+  const rangesLent = 8;
 
-  /** @param {string} url @param {number} offset */
-  function grantUpTo(url, offset) {
-    // A grant fails only when the server is gone, and the answer's response fails with it.
-    fetch(`${url}/read-to/${offset}`, { method: 'POST' }).catch(() => {});
+  /**
+   * The worker that reads answers; its text is the worker's script, so it uses nothing from here
+   * but its arguments. Asked {read: {id, url, size}}, it posts each range of that answer in order,
+   * {id, range, length, offset}: `length` bytes at the start of `range`, an ArrayBuffer the page
+   * posts back once it has taken them ({returned: id, range}); then {id, done: true}, or
+   * {id, error} with a text. {abort: id} stops a read: nothing more comes of it.
+   * @param {number} rangeBytes
+   * @param {number} rangesLent
+   * @param {number} grantBytes
+   * @param {number} windowBytes
+   */
+  function answerReader(rangeBytes, rangesLent, grantBytes, windowBytes) {
+    /** @typedef {{stop: AbortController, lent: number, waiting: ((range: ArrayBuffer | null) => void) | null}} Reading */
+    /** @type {Map<number, Reading>} */
+    const readings = new Map();
+    // Ranges back from the page, kept for the next reads, so the worker seldom takes new memory.
+    /** @type {ArrayBuffer[]} */
+    const spare = [];
+    const sparesKept = 4 * rangesLent;
+
+    // An empty range for the read once fewer than `rangesLent` of its ranges are away; null once
+    // the read is stopped.
+    /** @param {Reading} reading @returns {Promise<ArrayBuffer | null>} */
+    function emptyRange(reading) {
+      if (reading.stop.signal.aborted) return Promise.resolve(null);
+      if (reading.lent === rangesLent) return new Promise((resolve) => { reading.waiting = resolve; });
+      reading.lent += 1;
+      return Promise.resolve(spare.pop() ?? new ArrayBuffer(rangeBytes));
+    }
+
+    /** @param {Reading | undefined} reading @param {ArrayBuffer} range */
+    function takeBack(reading, range) {
+      if (reading?.waiting) {
+        const waiting = reading.waiting;
+        reading.waiting = null;
+        waiting(range);
+        return;
+      }
+      if (reading) reading.lent -= 1;
+      if (spare.length < sparesKept) spare.push(range);
+    }
+
+    /** @param {string} url @param {number} offset */
+    function grantUpTo(url, offset) {
+      // A grant fails only when the server is gone, and the answer's response fails with it.
+      fetch(`${url}/read-to/${offset}`, { method: 'POST' }).catch(() => {});
+    }
+
+    /** @param {number} id @param {string} url @param {number} size @param {Reading} reading */
+    async function read(id, url, size, reading) {
+      let response;
+      try {
+        response = await fetch(url, { cache: 'no-store', signal: reading.stop.signal });
+      } catch {
+        throw "the host's answer could not be fetched";
+      }
+      if (!response.ok || !response.body) throw `the host's answer could not be fetched (status ${response.status})`;
+      const reader = response.body.getReader();
+      let received = 0;
+      let granted = 0;
+      let handed = 0;
+      /** @type {ArrayBuffer | null} */
+      let range = null;
+      let filled = 0;
+      /** @param {ArrayBuffer} full */
+      const hand = (full) => {
+        self.postMessage({ id, range: full, length: filled, offset: handed }, { transfer: [full] });
+        handed += filled;
+        filled = 0;
+      };
+      for (;;) {
+        // A response cut short ends here, and is found incomplete below.
+        const chunk = await reader.read().catch(() => ({ done: true, value: undefined }));
+        if (chunk.done || !chunk.value) break;
+        received += chunk.value.length;
+        if (received - granted >= grantBytes && granted + windowBytes < size) {
+          granted = received;
+          grantUpTo(url, granted);
+        }
+        for (let at = 0; at < chunk.value.length;) {
+          range ??= await emptyRange(reading);
+          if (!range) return;
+          const length = Math.min(chunk.value.length - at, range.byteLength - filled);
+          new Uint8Array(range, filled, length).set(chunk.value.subarray(at, at + length));
+          filled += length;
+          at += length;
+          if (filled === range.byteLength) {
+            hand(range);
+            range = null;
+          }
+        }
+      }
+      if (range && filled > 0 && !reading.stop.signal.aborted) hand(range);
+      else if (range) takeBack(reading, range);
+      if (handed !== size) throw `the host's answer arrived incomplete: ${handed} of ${size} bytes`;
+    }
+
+    self.onmessage = ({ data }) => {
+      if (data.read) {
+        const { id, url, size } = data.read;
+        /** @type {Reading} */
+        const reading = { stop: new AbortController(), lent: 0, waiting: null };
+        readings.set(id, reading);
+        const tell = (/** @type {{done: true} | {error: string}} */ end) => {
+          if (!reading.stop.signal.aborted) self.postMessage({ id, ...end });
+        };
+        read(id, url, size, reading).then(
+          () => tell({ done: true }),
+          (error) => tell({ error: typeof error === 'string' ? error : String(error) }),
+        ).finally(() => readings.delete(id));
+      } else if (data.returned) {
+        takeBack(readings.get(data.returned), data.range);
+      } else if (data.abort) {
+        const reading = readings.get(data.abort);
+        reading?.stop.abort();
+        reading?.waiting?.(null);
+      }
+    };
+  }
+
+  /**
+   * A read under way: where its ranges go, how it settles, and how many bytes were taken.
+   * @typedef {{takeRange: (range: Uint8Array, byteOffset: number) => void, resolve: () => void, reject: (reason: unknown) => void, taken: number}} PageReading
+   */
+  /** @type {Map<number, PageReading>} */
+  const readings = new Map();
+  let nextReadingId = 1;
+  /** @type {Worker | null} */
+  let reader = null;
+
+  /** The answer reader, started for the first answer to read. */
+  function answerReaderWorker() {
+    if (reader) return reader;
+    const script = `(${answerReader})(${rangeBytes}, ${rangesLent}, ${grantBytes}, ${windowBytes});`;
+    const worker = new Worker(URL.createObjectURL(new Blob([script], { type: 'text/javascript' })));
+    worker.onmessage = ({ data }) => takeFromReader(worker, data);
+    reader = worker;
+    return worker;
+  }
+
+  // A range goes to its read's `takeRange`, then back to the worker whatever `takeRange` did; the
+  // end of a read settles it.
+  /**
+   * @param {Worker} worker
+   * @param {{id: number, range?: ArrayBuffer, length: number, offset: number, done?: boolean, error?: string}} message
+   */
+  function takeFromReader(worker, { id, range, length, offset, done, error }) {
+    const reading = readings.get(id);
+    if (range) {
+      try {
+        if (reading) reading.taken += length;
+        reading?.takeRange(new Uint8Array(range, 0, length), offset);
+      } catch (thrown) {
+        stopReading(id, thrown);
+      } finally {
+        worker.postMessage({ returned: id, range }, [range]);
+      }
+      return;
+    }
+    if (!reading) return;
+    readings.delete(id);
+    if (done) reading.resolve();
+    else reading.reject(error);
+  }
+
+  /** @param {number} id @param {unknown} reason */
+  function stopReading(id, reason) {
+    const reading = readings.get(id);
+    if (!reading) return;
+    readings.delete(id);
+    answerReaderWorker().postMessage({ abort: id });
+    reading.reject(reason);
   }
 
   // An answer of `size` bytes waits at `url`; each range is handed to `takeRange` in order, in a
-  // task of its own, each a whole number of 4-byte words except perhaps the last. Aborting
-  // `signal` ends the fetch: it then rejects.
+  // task of its own, each a whole number of 4-byte words except perhaps the last. A range is
+  // lent for the call alone: whatever is kept of it must be copied. Aborting `signal` ends the
+  // read: it then rejects.
   /**
    * @param {string} url
    * @param {number} size
    * @param {(range: Uint8Array, byteOffset: number) => void} takeRange
    * @param {AbortSignal} [signal]
+   * @returns {Promise<void>}
    */
-  async function fetchInRanges(url, size, takeRange, signal) {
-    let response;
-    try {
-      response = await fetch(url, { cache: 'no-store', signal });
-    } catch {
-      throw "the host's answer could not be fetched";
-    }
-    if (!response.ok || !response.body) throw `the host's answer could not be fetched (status ${response.status})`;
-    const reader = response.body.getReader();
-    let taken = 0;
-    let granted = 0;
-    let carried = new Uint8Array(0);
-    for (;;) {
-      // A response cut short ends here, and is found incomplete below.
-      const chunk = await reader.read().catch(() => ({ done: true, value: undefined }));
-      if (chunk.done || !chunk.value) break;
-      const range = joined(carried, chunk.value);
-      const whole = range.length - (range.length % 4);
-      carried = range.slice(whole);
-      if (whole > 0) takeRange(range.subarray(0, whole), taken);
-      taken += whole;
-      if (taken - granted >= grantBytes && granted + windowBytes < size) {
-        granted = taken;
-        grantUpTo(url, granted);
-      }
-      await nextTask();
-    }
-    if (carried.length > 0) takeRange(carried, taken);
-    if (taken + carried.length !== size) throw `the host's answer arrived incomplete: ${taken + carried.length} of ${size} bytes`;
-  }
-
-  /** @param {Uint8Array} head @param {Uint8Array} tail */
-  function joined(head, tail) {
-    if (head.length === 0) return tail;
-    const both = new Uint8Array(head.length + tail.length);
-    both.set(head);
-    both.set(tail, head.length);
-    return both;
+  function fetchInRanges(url, size, takeRange, signal) {
+    return new Promise((resolve, reject) => {
+      if (signal?.aborted) throw "the host's answer could not be fetched";
+      const id = nextReadingId++;
+      readings.set(id, { takeRange, resolve, reject, taken: 0 });
+      signal?.addEventListener('abort', () => {
+        stopReading(id, `the host's answer arrived incomplete: ${readings.get(id)?.taken} of ${size} bytes`);
+      }, { once: true });
+      answerReaderWorker().postMessage({ read: { id, url, size } });
+    });
   }
 
   /** @param {string} url @param {number} size */

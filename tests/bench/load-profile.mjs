@@ -1,6 +1,7 @@
 // Prints where the processor time of one restore of the restore bench's 64 clips goes, per clip:
 // each thread of the host and of the web engine's helper processes from /proc, and the page's
-// script split by module from a sampling profile of the page. Not a test: figures only.
+// script split by module from a sampling profile of the page; and what filling a clip costs the
+// page per MB, in memory new to it and in the same memory again. Not a test: figures only.
 // Run inside a private desktop session, after a build:
 //   bash scripts/test-session.sh node tests/bench/load-profile.mjs
 import { readFileSync } from 'node:fs';
@@ -75,6 +76,32 @@ function pageTimeByPart({ nodes, samples, timeDeltas }) {
   return [...times].sort((a, b) => b[1] - a[1]);
 }
 
+/**
+ * In the page: milliseconds per MB of filling a new clip in 128 KB calls of copyToChannel, the
+ * first time (each page of its memory touched for the first time) and again (the same memory),
+ * the median of several clips of 8 MB.
+ */
+function clipFillCost(page) {
+  return page.evaluate(() => {
+    const megabytes = 8;
+    const slice = new Float32Array(32 * 1024).fill(0.5);
+    const fill = (clip) => {
+      const started = performance.now();
+      for (let at = 0; at < clip.length; at += slice.length) clip.copyToChannel(slice, 0, at);
+      return (performance.now() - started) / megabytes;
+    };
+    const firsts = [];
+    const agains = [];
+    for (let round = 0; round < 7; round++) {
+      const clip = new AudioBuffer({ numberOfChannels: 1, length: (megabytes * 1024 * 1024) / 4, sampleRate: 48000 });
+      firsts.push(fill(clip));
+      agains.push(fill(clip));
+    }
+    const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    return { first: median(firsts), again: median(agains) };
+  });
+}
+
 const folder = makeTempFolder('ondira-load-profile-');
 try {
   const show = path.join(folder, 'show');
@@ -109,6 +136,9 @@ try {
     }
     console.log('  Times of /proc are whole ticks of 10 ms, summed over every thread; under load from other work,');
     console.log('  wall-clock times vary, processor time per clip much less.');
+    const fillCost = await clipFillCost(app.page);
+    console.log(`Filling a new clip on the page's thread: ${fillCost.first.toFixed(2)} ms per MB in memory new to the page, ${fillCost.again.toFixed(2)} ms per MB`);
+    console.log('  in the same memory again (medians of 7 clips of 8 MB, by the clock): every byte a clip brings costs the first.');
   } finally {
     await app.stop();
   }
