@@ -5,6 +5,11 @@ include(GNUInstallDirs)
 target_compile_definitions(ondira_host PRIVATE ONDIRA_VERSION="${PROJECT_VERSION}")
 
 install(TARGETS ondira RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The decoder module in a folder of the application's own, where the executable's run path looks.
+set(decoder_module_dir "${CMAKE_INSTALL_LIBDIR}/ondira")
+install(TARGETS ondira_decoder LIBRARY DESTINATION "${decoder_module_dir}")
+file(RELATIVE_PATH decoder_module_from_bindir "/${CMAKE_INSTALL_BINDIR}" "/${decoder_module_dir}")
+set_target_properties(ondira PROPERTIES INSTALL_RPATH "$ORIGIN/${decoder_module_from_bindir}")
 install(FILES assets/desktop/ondira.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES assets/desktop/ondira-mime.xml DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages" RENAME ondira.xml)
 foreach(size 16 22 24 32 48 64 128)

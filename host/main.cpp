@@ -1,6 +1,7 @@
 #include "bridge/app_scheme.h"
 #include "bridge/page_files.h"
 #include "bridge/page_link.h"
+#include "decoding/decoder_loading.h"
 #include "drawing/drawing_setup.h"
 #include "realtime/audio_buffer_choice.h"
 #include "realtime/realtime_audio.h"
@@ -78,6 +79,7 @@ int main(int argc, char *argv[])
         soundOutput.describe(facts);
         return facts;
     });
+    QObject::connect(&window, &MainWindow::startPageLoaded, &loadDecoderInBackground);
     QObject::connect(&window, &MainWindow::startPageFailed, [] { failStartup("the page index.html did not load"); });
     window.show();
     realtimeAudio.watchAudioThreads();

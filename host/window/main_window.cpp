@@ -91,7 +91,11 @@ void MainWindow::setUpWebView(HostBridge &bridge, ByteHandoff &handoff)
         bridge.forgetUnfinishedCalls();
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (!std::exchange(m_startPageLoaded, true) && !ok)
+        if (std::exchange(m_startPageLoaded, true))
+            return;
+        if (ok)
+            emit startPageLoaded();
+        else
             emit startPageFailed();
     });
     m_view->setPage(page);

@@ -13,7 +13,8 @@ class MainWindow : public QMainWindow
 public:
     MainWindow(HostBridge &bridge, ByteHandoff &handoff);
 
-    // Emitted once, when the first page load ends without success.
+    // One of the two is emitted once, when the first page load ends.
+    Q_SIGNAL void startPageLoaded();
     Q_SIGNAL void startPageFailed();
 
 protected:

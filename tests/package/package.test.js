@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { defaultSettings } from '../../engine/settings.js';
 import { startApp } from '../e2e/app-harness.js';
-import { waitForCard } from '../e2e/board-view.js';
+import { waitForCard, waitForClip } from '../e2e/board-view.js';
 import { screenshot } from '../e2e/desktop.js';
 import { buildDir, projectVersion, repoRoot } from '../support/repo-paths.js';
 import { makeTempFolder, removeFolder, tempFolder } from '../support/temp-folder.js';
@@ -134,5 +134,7 @@ describe('the Debian package', () => {
 
     const app = await startApp({ t, program: path.join(unpacked, 'usr/bin', program), args });
     await waitForCard(app.page, 0, { name: 'bell.wav', key: 'Q' });
+    // Decoded by the package's own decoder module, which the executable finds beside it.
+    assert.equal(await waitForClip(app.page, 0), 1);
   });
 });
