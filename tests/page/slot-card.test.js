@@ -646,7 +646,7 @@ describe('a card on each display frame', () => {
     await page.close();
   });
 
-  test("draws a playing slot's position on every other frame of a 60 Hz display, and its meter on every frame", async () => {
+  test("draws a playing slot's position on every third frame of a 60 Hz display, and its meter on every frame", async () => {
     const { page } = await boardOnBlankPage(new FakeHost(), 1);
     const drawn = await page.evaluate(() => {
       const clock = { currentTime: 0 };
@@ -670,7 +670,7 @@ describe('a card on each display frame', () => {
       }
       return { positions: seen.positions.size, meters: seen.meters.size };
     });
-    assert.deepEqual(drawn, { positions: 30, meters: 60 });
+    assert.deepEqual(drawn, { positions: 20, meters: 60 });
     await page.close();
   });
 });

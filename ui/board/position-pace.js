@@ -1,12 +1,13 @@
 // @ts-check
-// How often a playing card's position is drawn: 30 times a second, smooth enough for a position,
-// and half of what drawing it on every frame of a 60 Hz display costs.
+// How often a playing card's position is drawn: 20 times a second, as cue players refresh a
+// position, so on a third of the frames of a 60 Hz display. On the software drawing path each
+// drawn position costs a frame of the whole window.
 
 /**
- * The shortest time between two drawn positions, in milliseconds: a thirtieth of a second, less
- * a millisecond so that every other frame of a 60 Hz display counts although frame times round.
+ * The shortest time between two drawn positions, in milliseconds: a twentieth of a second, less
+ * a millisecond so that every third frame of a 60 Hz display counts although frame times round.
  */
-const POSITION_INTERVAL_MS = 1000 / 30 - 1;
+const POSITION_INTERVAL_MS = 1000 / 20 - 1;
 
 /**
  * Whether a frame at `now` may draw a new position, the last one having been drawn at `drawnAt`

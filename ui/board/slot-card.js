@@ -261,7 +261,7 @@ export class SlotCard {
    * One frame: a playing slot's position, unless the user holds the thumb, the meter, and a
    * long load's progress. The thumb is moved only by a whole pixel: on a long clip it stands
    * still for many frames, and each write would repaint the card for nothing. The position is
-   * drawn at most 30 times a second, the meter on every frame.
+   * drawn at most 20 times a second, the meter on every frame.
    * @param {number} now the frame's time, in milliseconds
    * @returns {boolean} whether the next frame may show something new although the slot announces
    *   nothing: while it plays or loads, and while its meter still moves after a stop
