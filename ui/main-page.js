@@ -27,11 +27,7 @@ import { readShowFacts } from './host/show-facts.js';
 import { NoticeArea } from './notice-area.js';
 import { offerRecovery } from './recovery-offer.js';
 import { RestoreReport } from './restore-report.js';
-import { CompressorEditor } from './settings/compressor-editor.js';
-import { EqEditor } from './settings/eq-editor.js';
-import { LoudnessRow } from './settings/loudness-row.js';
-import { SettingsDialog } from './settings/settings-dialog.js';
-import { WaveformEditor } from './settings/waveform-editor.js';
+import { DeferredSettingsDialog } from './settings/deferred-settings-dialog.js';
 import { followBoard, slotSnapshot } from './show-check/board-snapshot.js';
 import { ShowCheckPanel } from './show-check/show-check-panel.js';
 import { slotLabel } from './slot-label.js';
@@ -136,10 +132,6 @@ export function init() {
     soundboard, (id, recording) => board.showKeyRecording(id, recording), showError, [container, noticeElement, showCheckElement]);
   const dialogElement = /** @type {HTMLElement} */ (document.getElementById('settingsModal'));
   const loudnessTarget = new HostLoudnessTarget();
-  const editors = [
-    new CompressorEditor(dialogElement), new EqEditor(dialogElement), new WaveformEditor(dialogElement),
-    new LoudnessRow(dialogElement, () => loudnessTarget.lufs),
-  ];
   /**
    * The user picks the file of a slot's missing clip; the board's other missing clips are looked
    * for under the same change of folder.
@@ -149,7 +141,17 @@ export function init() {
     const path = await pickAudioFile();
     if (path) await projects.relinkMissingClips(slot, path);
   };
-  const settingsDialog = new SettingsDialog(dialogElement, soundboard.slots, editors, { showRefusal: showError, pickAudioFile, locateClip });
+  const settingsDialog = new DeferredSettingsDialog(async () => {
+    const [{ SettingsDialog }, { CompressorEditor }, { EqEditor }, { WaveformEditor }, { LoudnessRow }] = await Promise.all([
+      import('./settings/settings-dialog.js'), import('./settings/compressor-editor.js'), import('./settings/eq-editor.js'),
+      import('./settings/waveform-editor.js'), import('./settings/loudness-row.js'),
+    ]);
+    const editors = [
+      new CompressorEditor(dialogElement), new EqEditor(dialogElement), new WaveformEditor(dialogElement),
+      new LoudnessRow(dialogElement, () => loudnessTarget.lufs),
+    ];
+    return new SettingsDialog(dialogElement, soundboard.slots, editors, { showRefusal: showError, pickAudioFile, locateClip });
+  }, showError);
   const frames = frameLoop((now) => {
     const cardsMove = board.drawFrame(now);
     const dialogSeen = settingsDialog.drawFrame();
@@ -192,6 +194,7 @@ export function init() {
     listenToHost('loudness-target', () => showCheck.refresh()),
   ]);
   for (let id = 0; id < INITIAL_SLOT_COUNT; id++) soundboard.addSlot();
+  settingsDialog.loadSoon();
   const remote = new RemoteControl(soundboard, notices);
   const remoteListened = remote.listen();
   const recoveryKeeper = new RecoveryKeeper(soundboard, hostRecoveryStorage, {
