@@ -7,9 +7,10 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { repoRoot } from '../support/repo-paths.js';
 import { launchBrowser } from './harness.js';
 
-const bridgeSource = readFileSync(path.join(import.meta.dirname, '../../host/bridge/page_bridge.js'), 'utf8');
+const bridgeSource = readFileSync(path.join(repoRoot, 'host/bridge/page_bridge.js'), 'utf8');
 const rangeBytes = 128 * 1024;
 const windowBytes = 4 * 1024 * 1024;
 
