@@ -94,7 +94,7 @@ void TruePeakMeter::add(const float *interleaved, size_t frames)
 {
     const size_t channels = m_lines.size();
     while (frames > 0) {
-        const size_t taken = std::min(frames, Line().size() - m_filled);
+        const size_t taken = std::min(frames, lineFrames - m_filled);
         for (size_t channel = 0; channel < channels; ++channel) {
             float *line = m_lines[channel].data() + m_filled;
             for (size_t i = 0; i < taken; ++i)
@@ -103,7 +103,7 @@ void TruePeakMeter::add(const float *interleaved, size_t frames)
         m_filled += taken;
         interleaved += taken * channels;
         frames -= taken;
-        if (m_filled < Line().size())
+        if (m_filled < lineFrames)
             continue;
         // The next block's taps before it are this block's last samples, measured or skipped.
         for (Line &line : m_lines) {

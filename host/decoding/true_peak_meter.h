@@ -26,7 +26,8 @@ public:
 private:
     // One channel's samples: the taps that reach back before the block, the block, and the taps
     // that reach ahead of it.
-    using Line = std::array<float, blockFrames + taps - 1>;
+    static constexpr size_t lineFrames = blockFrames + taps - 1;
+    using Line = std::array<float, lineFrames>;
 
     void measureBlock(const Line &line);
 
